@@ -1,0 +1,92 @@
+/* corvel_core.h — the C ABI between the Rust proc-macro crate and the C++ core: plain data only. */
+#ifndef CORVEL_CORE_H_
+#define CORVEL_CORE_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Bumped whenever a struct or function below changes; the bridge refuses a mismatch. */
+#define CORVEL_CORE_ABI_VERSION 1u
+
+/* Token kinds. A group is an OPEN record, its content, and a CLOSE record. */
+enum {
+  CV_TOKEN_IDENT = 0,   /* text: the identifier, raw ones with their `r#` prefix */
+  CV_TOKEN_PUNCT = 1,   /* text: exactly one punctuation character */
+  CV_TOKEN_LITERAL = 2, /* text: the literal as written, suffix included */
+  CV_TOKEN_OPEN = 3,    /* delimiter set, text empty */
+  CV_TOKEN_CLOSE = 4    /* delimiter set, text empty */
+};
+
+enum {
+  CV_DELIM_PAREN = 0,
+  CV_DELIM_BRACE = 1,
+  CV_DELIM_BRACKET = 2,
+  CV_DELIM_NONE = 3 /* invisible group; never present in the core's output */
+};
+
+enum {
+  CV_FLAG_JOINT = 1u,   /* punct: the next token is a punct that continues this operator */
+  CV_FLAG_VERBATIM = 2u /* output only: identical to the host token behind `span` */
+};
+
+/*
+ * One token. `span` indexes the host's table of spans and original tokens; 0 is the call site.
+ * On input, an OPEN record carries the group's whole span and a CLOSE record its closing
+ * delimiter's span. `text_offset`/`text_len` address the stream's text blob.
+ */
+typedef struct CvToken {
+  uint8_t kind;
+  uint8_t delimiter;
+  uint8_t flags;
+  uint8_t reserved;
+  uint32_t span;
+  uint32_t text_offset;
+  uint32_t text_len;
+} CvToken;
+
+/* A borrowed token stream: an array of records and the text they point into. */
+typedef struct CvTokenStream {
+  const CvToken* tokens;
+  size_t token_count;
+  const char* text;
+  size_t text_len;
+} CvTokenStream;
+
+/* The four macros, in the order of the crate's macro table. */
+enum {
+  CV_MACRO_ULE_DERIVE = 0,
+  CV_MACRO_VARULE_DERIVE = 1,
+  CV_MACRO_MAKE_ULE = 2,
+  CV_MACRO_MAKE_VARULE = 3
+};
+
+/* An expansion result owned by the core; free it with corvel_core__Output__drop. */
+typedef struct CvOutput CvOutput;
+
+/* Returns CORVEL_CORE_ABI_VERSION of the compiled core. */
+uint32_t corvel_core__abi_version(void);
+
+/*
+ * Runs one macro. `argument` is the attribute argument (ignored, and may be NULL, for derives);
+ * `item` the annotated item. Never fails and never throws: malformed input, including a
+ * malformed wire stream, yields a stream holding a compile-error invocation.
+ * Returns NULL only when memory for the result itself cannot be had.
+ */
+CvOutput* corvel_core__expand(uint32_t macro_kind, const CvTokenStream* argument,
+                              const CvTokenStream* item);
+
+/* The tokens of an output; valid until the output is dropped. */
+CvTokenStream corvel_core__Output__stream(const CvOutput* output);
+
+/* Frees an output returned by corvel_core__expand; NULL is allowed. */
+void corvel_core__Output__drop(CvOutput* output);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* CORVEL_CORE_H_ */

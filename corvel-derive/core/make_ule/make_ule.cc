@@ -1,0 +1,191 @@
+// make_ule.cc — the #[make_ule] front (checks, options, final order) and the struct form.
+#include "make_ule/make_ule.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "make_ule/forms.h"
+#include "syntax/error.h"
+#include "syntax/parser.h"
+#include "syntax/quote.h"
+#include "ule/ule.h"
+#include "utils/layout.h"
+
+namespace corvel::make_ule {
+namespace {
+
+using syntax::Error;
+using syntax::Template;
+using syntax::Token;
+using syntax::TokenStream;
+
+TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
+  static const Template kMapKv(R"(
+    impl<'a> corvel::maps::CorvelMapKV<'a> for #name {
+      type Container = corvel::Corvel<'a, #name>;
+      type Slice = corvel::CorvelSlice<#name>;
+      type GetType = #ule_name;
+      type OwnedType = #name;
+    }
+  )");
+  return kMapKv.expand({{"name", name}, {"ule_name", ule_name}});
+}
+
+TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
+  static const Template kDebug(R"(
+    impl core::fmt::Debug for #ule_name {
+      fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
+        let this = <#name as corvel::ule::AsULE>::from_unaligned(*self);
+        <#name as core::fmt::Debug>::fmt(&this, f)
+      }
+    }
+  )");
+  return kDebug.expand({{"name", name}, {"ule_name", ule_name}});
+}
+
+TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
+  static const Template kOrd(R"(
+    impl core::cmp::PartialOrd for #ule_name {
+      fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> {
+        Some(self.cmp(other))
+      }
+    }
+    impl core::cmp::Ord for #ule_name {
+      fn cmp(&self, other: &Self) -> core::cmp::Ordering {
+        let this = <#name as corvel::ule::AsULE>::from_unaligned(*self);
+        let other = <#name as corvel::ule::AsULE>::from_unaligned(*other);
+        <#name as core::cmp::Ord>::cmp(&this, &other)
+      }
+    }
+  )");
+  return kOrd.expand({{"name", name}, {"ule_name", ule_name}});
+}
+
+// The companion struct's definition: each field stored as its own ULE type.
+TokenStream make_ule_struct(const Token& name, const Token& ule_name, const syntax::Item& item,
+                            const syntax::Fields& body,
+                            const std::vector<utils::FieldInfo>& fields) {
+  static const Template kStruct(R"(
+    #[repr(#repr)]
+    #[derive(Copy, Clone, PartialEq, Eq)]
+    #[doc = #doc]
+    #[allow(missing_docs)]
+    #vis struct #ule_name #field_list #semi
+  )");
+  const TokenStream repr = utils::repr_for(body);
+  const TokenStream semi = utils::semi_for(body);
+  const TokenStream field_list = utils::wrap_field_inits(ule::make_ule_fields(fields), body);
+  const Token doc = syntax::make_string_literal("[`ULE`](corvel::ule::ULE) type for [`" +
+                                                std::string(name.text) + "`]");
+  return kStruct.expand({{"repr", repr},
+                         {"doc", doc},
+                         {"vis", syntax::Fragment(item.tokens, item.vis.tokens)},
+                         {"ule_name", ule_name},
+                         {"field_list", field_list},
+                         {"semi", semi}});
+}
+
+TokenStream make_as_ule_impl(const Token& name, const Token& ule_name, const syntax::Fields& body,
+                             const std::vector<utils::FieldInfo>& fields) {
+  static const Template kToField(
+      "#setter <#ty as corvel::ule::AsULE>::to_unaligned(self.#accessor)");
+  static const Template kFromField(
+      "#setter <#ty as corvel::ule::AsULE>::from_unaligned(unaligned.#accessor)");
+  static const Template kAsUle(R"(
+    impl corvel::ule::AsULE for #name {
+      type ULE = #ule_name;
+      fn to_unaligned(self) -> Self::ULE {
+        #ule_name #to_fields
+      }
+      fn from_unaligned(unaligned: Self::ULE) -> Self {
+        Self #from_fields
+      }
+    }
+  )");
+  std::vector<TokenStream> to_list;
+  std::vector<TokenStream> from_list;
+  for (const utils::FieldInfo& field : fields) {
+    const TokenStream setter = field.setter();
+    to_list.push_back(
+        kToField.expand({{"setter", setter}, {"ty", field.ty()}, {"accessor", field.accessor}}));
+    from_list.push_back(
+        kFromField.expand({{"setter", setter}, {"ty", field.ty()}, {"accessor", field.accessor}}));
+  }
+  const TokenStream to_fields = utils::wrap_field_inits(to_list, body);
+  const TokenStream from_fields = utils::wrap_field_inits(from_list, body);
+  return kAsUle.expand({{"name", name},
+                        {"ule_name", ule_name},
+                        {"to_fields", to_fields},
+                        {"from_fields", from_fields}});
+}
+
+}  // namespace
+
+TokenStream make_hash_impl(const Token& ule_name) {
+  static const Template kHash(R"(
+    #[expect(clippy::derive_hash_xor_eq)]
+    impl core::hash::Hash for #ule_name {
+      fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
+        state.write(<#ule_name as corvel::ule::ULE>::slice_as_bytes(&[*self]));
+      }
+    }
+  )");
+  return kHash.expand({{"ule_name", ule_name}});
+}
+
+TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name,
+                                 const syntax::Item& item, const syntax::Fields& body,
+                                 const utils::CorvelAttrs& attrs) {
+  if (body.fields.empty()) {
+    return syntax::to_compile_error(
+        Error{"#[make_ule] must be applied to a non-empty struct", item.span()});
+  }
+  const std::vector<utils::FieldInfo> fields = utils::FieldInfo::make_list(item, body.fields);
+
+  // The companion goes through the parser so that the ULE derive sees it as any user struct.
+  syntax::Result<syntax::Item> ule_struct =
+      syntax::parse_item(make_ule_struct(name, ule_name, item, body, fields));
+  if (!ule_struct) return syntax::to_compile_error(ule_struct.error());
+
+  TokenStream out = make_as_ule_impl(name, ule_name, body, fields);
+  out.append(ule_struct->print());
+  out.append(ule::derive_impl(*ule_struct));
+  if (!attrs.skip_ord) out.append(make_ord_impls(name, ule_name));
+  if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
+  return out;
+}
+
+TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
+  if (!item.generics.params.empty()) {
+    return syntax::to_compile_error(
+        Error{"#[make_ule] must be applied to a struct without any generics",
+              item.generics_span()});
+  }
+  const syntax::Span item_span = item.span();
+  syntax::Result<utils::CorvelAttrs> attrs =
+      utils::extract_attributes_common(item, item_span, /*for_varule=*/false);
+  if (!attrs) return syntax::to_compile_error(attrs.error());
+
+  const Token& name = item.name_token();
+  TokenStream generated;
+  switch (item.kind) {
+    case syntax::ItemKind::Struct:
+      generated = make_ule_struct_impl(name, ule_name, item, item.fields, *attrs);
+      break;
+    case syntax::ItemKind::Enum:
+      generated = make_ule_enum_impl(name, ule_name, item, item.variants, *attrs);
+      break;
+    case syntax::ItemKind::Union:
+      return syntax::to_compile_error(
+          Error{"#[make_ule] must be applied to a struct", item_span});
+  }
+
+  TokenStream out = item.print();
+  out.append(generated);
+  if (attrs->derive_debug) out.append(make_debug_impl(name, ule_name));
+  if (!attrs->skip_map_kv) out.append(make_map_kv_impl(name, ule_name));
+  return out;
+}
+
+}  // namespace corvel::make_ule

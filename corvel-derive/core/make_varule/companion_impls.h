@@ -1,0 +1,26 @@
+// companion_impls.h — the trait impls make_varule writes for the companion type.
+#pragma once
+
+#include "syntax/token.h"
+#include "utils/attrs.h"
+
+namespace corvel::make_varule {
+
+/// Each impl group as one stream, empty when its option switches it off.
+struct CompanionImpls {
+  syntax::TokenStream ord;          // PartialOrd + Ord, unless skip_ord
+  syntax::TokenStream eq;           // PartialEq + Eq, always
+  syntax::TokenStream map_kv;       // CorvelMapKV, unless skip_map_kv
+  syntax::TokenStream serialize;    // only with derive_serialize
+  syntax::TokenStream deserialize;  // both Deserialize impls, only with derive_deserialize
+  syntax::TokenStream debug;        // only with derive_debug
+  syntax::TokenStream to_owned;     // unless skip_to_owned
+  syntax::TokenStream hash;         // only with derive_hash
+};
+
+/// The companion impls for `ule_name`, converting to `name` (named without arguments) where
+/// they need the source type. Never fails.
+CompanionImpls make_companion_impls(const syntax::Token& name, const syntax::Token& ule_name,
+                                    const utils::CorvelAttrs& attrs);
+
+}  // namespace corvel::make_varule

@@ -1,0 +1,217 @@
+// token.cc — token streams, the text arena and the single-token builders.
+#include "syntax/token.h"
+
+#include <cstdio>
+
+namespace corvel::syntax {
+namespace {
+
+thread_local Arena* current_arena = nullptr;
+
+}  // namespace
+
+std::string_view Arena::store(std::string text) {
+  strings_.push_back(std::move(text));
+  return strings_.back();
+}
+
+Arena& Arena::permanent() {
+  static Arena* arena = new Arena();  // never destroyed: templates outlive static destructors
+  return *arena;
+}
+
+Arena& Arena::current() {
+  if (current_arena != nullptr) return *current_arena;
+  thread_local Arena fallback;
+  return fallback;
+}
+
+ArenaScope::ArenaScope(Arena& arena) : previous_(current_arena) { current_arena = &arena; }
+ArenaScope::~ArenaScope() { current_arena = previous_; }
+
+std::string_view intern(std::string text) { return Arena::current().store(std::move(text)); }
+
+void TokenStream::push_ident(std::string_view text, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Ident;
+  t.text = text;
+  t.span = span;
+  tokens_.push_back(t);
+}
+
+void TokenStream::push_punct(char c, bool joint, SpanId span) {
+  // Punct texts are single characters; point at a static table so no storage is needed.
+  static const char kChars[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+  Token t;
+  t.kind = TokenKind::Punct;
+  t.joint = joint;
+  t.span = span;
+  for (const char* p = kChars; *p != '\0'; ++p) {
+    if (*p == c) {
+      t.text = std::string_view(p, 1);
+      break;
+    }
+  }
+  if (t.text.empty()) t.text = intern(std::string(1, c));
+  tokens_.push_back(t);
+}
+
+void TokenStream::push_op(std::string_view op, SpanId span) {
+  for (std::size_t i = 0; i < op.size(); ++i) push_punct(op[i], i + 1 < op.size(), span);
+}
+
+void TokenStream::push_literal(std::string_view text, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.text = text;
+  t.span = span;
+  tokens_.push_back(t);
+}
+
+void TokenStream::open(Delimiter delim, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Open;
+  t.delim = delim;
+  t.span = span;
+  open_stack_.push_back(static_cast<std::uint32_t>(tokens_.size()));
+  tokens_.push_back(t);
+}
+
+void TokenStream::close(SpanId span) {
+  if (open_stack_.empty()) return;
+  std::uint32_t open_index = open_stack_.back();
+  open_stack_.pop_back();
+  Token t;
+  t.kind = TokenKind::Close;
+  t.delim = tokens_[open_index].delim;
+  t.span = span;
+  t.partner = open_index;
+  tokens_[open_index].partner = static_cast<std::uint32_t>(tokens_.size());
+  tokens_.push_back(t);
+}
+
+void TokenStream::push(const Token& token) {
+  switch (token.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Punct:
+    case TokenKind::Literal:
+      tokens_.push_back(token);
+      return;
+    case TokenKind::Open: {
+      open(token.delim, token.span);
+      Token& t = tokens_.back();
+      t.verbatim = token.verbatim;
+      t.none_as_parens = token.none_as_parens;
+      return;
+    }
+    case TokenKind::Close: {
+      if (open_stack_.empty()) return;
+      close(token.span);
+      Token& t = tokens_.back();
+      t.verbatim = token.verbatim;
+      t.none_as_parens = token.none_as_parens;
+      return;
+    }
+  }
+}
+
+void TokenStream::append(const TokenStream& other, TokenRange range) {
+  if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
+  if (range.empty()) return;
+  tokens_.reserve(tokens_.size() + range.size());
+  for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
+}
+
+void TokenStream::close_all() {
+  while (!open_stack_.empty()) close(kCallSite);
+}
+
+Span TokenStream::span_of(TokenRange range) const {
+  if (range.end > tokens_.size()) range.end = static_cast<std::uint32_t>(tokens_.size());
+  if (range.empty()) return Span::call_site();
+  return Span{tokens_[range.begin].span, tokens_[range.end - 1].span};
+}
+
+Token make_ident(std::string_view text, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Ident;
+  t.text = text;
+  t.span = span;
+  return t;
+}
+
+Token make_suffixed_ident(std::string_view name, std::uint64_t number, SpanId span) {
+  std::string text(unraw(name));
+  text += '_';
+  text += std::to_string(number);
+  return make_ident(intern(std::move(text)), span);
+}
+
+Token make_int_literal(std::uint64_t value, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.text = intern(std::to_string(value));
+  t.span = span;
+  return t;
+}
+
+Token make_suffixed_int_literal(std::uint64_t value, std::string_view suffix, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.text = intern(std::to_string(value) + std::string(suffix));
+  t.span = span;
+  return t;
+}
+
+std::string escape_string_literal(std::string_view value) {
+  std::string out;
+  out.reserve(value.size() + 2);
+  out += '"';
+  for (char ch : value) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", c);
+          out += buf;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+Token make_string_literal(std::string_view value, SpanId span) {
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.text = intern(escape_string_literal(value));
+  t.span = span;
+  return t;
+}
+
+Token make_raw_string_literal(std::string_view value, SpanId span) {
+  if (value.find('"') != std::string_view::npos) return make_string_literal(value, span);
+  Token t;
+  t.kind = TokenKind::Literal;
+  t.text = intern("r\"" + std::string(value) + "\"");
+  t.span = span;
+  return t;
+}
+
+std::string_view unraw(std::string_view ident_text) {
+  if (ident_text.size() > 2 && ident_text[0] == 'r' && ident_text[1] == '#') {
+    return ident_text.substr(2);
+  }
+  return ident_text;
+}
+
+}  // namespace corvel::syntax

@@ -1,0 +1,107 @@
+// ule.cc — #[derive(ULE)]: checks the struct's shape, then writes its unsafe ULE impl.
+#include "ule/ule.h"
+
+#include <string_view>
+
+#include "syntax/error.h"
+#include "syntax/quote.h"
+
+namespace corvel::ule {
+
+using syntax::Item;
+using syntax::Template;
+using syntax::Token;
+using syntax::TokenStream;
+using utils::FieldInfo;
+
+namespace {
+
+// The derive's messages, in the order its checks run.
+constexpr std::string_view kReprMessage =
+    "derive(ULE) must be applied to a #[repr(C, packed)] or #[repr(transparent)] type";
+constexpr std::string_view kGenericsMessage =
+    "derive(ULE) must be applied to a struct without any generics";
+constexpr std::string_view kStructMessage = "derive(ULE) must be applied to a struct";
+constexpr std::string_view kNonEmptyMessage = "derive(ULE) must be applied to a non-empty struct";
+
+TokenStream error_at(std::string_view message, syntax::Span span) {
+  return syntax::to_compile_error(syntax::Error{std::string(message), span});
+}
+
+}  // namespace
+
+TokenStream derive_impl(const Item& item) {
+  if (!utils::ReprInfo::compute(item, item.attrs).cpacked_or_transparent()) {
+    return error_at(kReprMessage, item.span());
+  }
+  // A where-clause alone is fine: with no parameters it can only restate concrete facts.
+  if (!item.generics.params.empty()) return error_at(kGenericsMessage, item.generics_span());
+  switch (item.kind) {
+    case syntax::ItemKind::Struct:
+      break;
+    case syntax::ItemKind::Enum:
+    case syntax::ItemKind::Union:
+      return error_at(kStructMessage, item.span());
+  }
+  if (item.fields.fields.empty()) return error_at(kNonEmptyMessage, item.span());
+
+  const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
+  const auto [validators, end_offset] = generate_ule_validators(fields);
+
+  // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
+  // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
+  // exactly its fields' bytes in order. `validate_bytes` accepts a slice only if its length is
+  // a whole number of values and, in every value, each field's bytes pass that field's own
+  // `ULE::validate_bytes`; the field types must themselves be `ULE` for the calls to compile.
+  // The offsets walk the fields by `size_of`, which the `debug_assert_eq!` ties to `SIZE`.
+  static const Template kImpl(R"(
+    unsafe impl corvel::ule::ULE for #name {
+        #[inline]
+        fn validate_bytes(bytes_all: &[u8]) -> Result<(), corvel::ule::UleError> {
+            const SIZE: usize = ::core::mem::size_of::<#name>();
+            #[expect(clippy::modulo_one)]
+            if bytes_all.len() % SIZE != 0 {
+                return Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+            }
+            #[expect(clippy::indexing_slicing)]
+            for bytes_one in bytes_all.chunks_exact(SIZE) {
+                #validators
+                debug_assert_eq!(#end_offset, SIZE);
+            }
+            Ok(())
+        }
+    }
+  )");
+  return kImpl.expand({{"name", item.name_token()},
+                       {"validators", validators},
+                       {"end_offset", end_offset}});
+}
+
+std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {
+  static const Template kFieldCheck(R"(
+    if let Some(bytes) = bytes_one.get(#start..#start + #size) {
+        <#ty as corvel::ule::ULE>::validate_bytes(bytes)?;
+    } else {
+        return Err(corvel::ule::UleError::parse::<Self>());
+    }
+  )");
+  return utils::generate_per_field_offsets(
+      fields, /*through_as_ule=*/false,
+      [](const FieldInfo& info, const Token& start, const Token& size) {
+        return kFieldCheck.expand({{"start", start}, {"size", size}, {"ty", info.ty()}});
+      });
+}
+
+std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {
+  static const Template kDeclaration("#vis #setter <#ty as corvel::ule::AsULE>::ULE");
+  std::vector<TokenStream> declarations;
+  declarations.reserve(fields.size());
+  for (const FieldInfo& info : fields) {
+    const TokenStream setter = info.setter();
+    declarations.push_back(
+        kDeclaration.expand({{"vis", info.vis()}, {"setter", setter}, {"ty", info.ty()}}));
+  }
+  return declarations;
+}
+
+}  // namespace corvel::ule

@@ -1,0 +1,24 @@
+// ule.h — #[derive(ULE)]: the unsafe ULE impl and the per-field validator fragment.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "syntax/item.h"
+#include "syntax/token.h"
+#include "utils/layout.h"
+
+namespace corvel::ule {
+
+/// The `unsafe impl corvel::ule::ULE` for a packed or transparent struct without generics,
+/// or one compile-error invocation (repr, generics, not a struct, empty; in that order).
+syntax::TokenStream derive_impl(const syntax::Item& item);
+
+/// Validation statements for `fields` over `bytes_one`, and the identifier of the total size.
+std::pair<syntax::TokenStream, syntax::Token> generate_ule_validators(
+    const std::vector<utils::FieldInfo>& fields);
+
+/// One declaration per field: `{vis} {name:} <{ty} as corvel::ule::AsULE>::ULE`.
+std::vector<syntax::TokenStream> make_ule_fields(const std::vector<utils::FieldInfo>& fields);
+
+}  // namespace corvel::ule

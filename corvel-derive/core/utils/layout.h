@@ -1,0 +1,91 @@
+// layout.h — repr analysis, field descriptions and the per-field size/offset constants.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "syntax/item.h"
+#include "syntax/quote.h"
+#include "syntax/token.h"
+
+namespace corvel::utils {
+
+/// Parses an attribute's argument list as comma-separated non-keyword identifiers (optional
+/// trailing comma, possibly empty). Nothing when the attribute has no parenthesised list or
+/// the list has any other shape. Returns token indexes into `item.tokens`.
+std::optional<std::vector<std::uint32_t>> ident_list_attribute(const syntax::Item& item,
+                                                               const syntax::Attribute& attr);
+
+/// Which `repr` arguments an item carries.
+struct ReprInfo {
+  bool repr_c = false;
+  bool repr_transparent = false;
+  bool repr_u8 = false;
+  bool repr_packed = false;
+
+  /// Flags accumulated over every `#[repr(...)]` of `attrs` whose list parses as identifiers;
+  /// an unparsable list (`repr(C, align(8))`) contributes nothing.
+  static ReprInfo compute(const syntax::Item& item, const std::vector<syntax::Attribute>& attrs);
+  /// (C and packed) or transparent.
+  bool cpacked_or_transparent() const { return (repr_c && repr_packed) || repr_transparent; }
+};
+
+/// `transparent` for exactly one field, else `C, packed`.
+syntax::TokenStream repr_for(const syntax::Fields& body);
+/// `;` for a tuple body, nothing otherwise.
+syntax::TokenStream semi_for(const syntax::Fields& body);
+/// `{ a, b }` for named fields, `( a, b )` for unnamed ones (no trailing comma).
+syntax::TokenStream wrap_field_inits(const std::vector<syntax::TokenStream>& inits,
+                                     const syntax::Fields& body);
+/// `name_number` with the given span, e.g. ("OFFSET", 3) gives `OFFSET_3`.
+syntax::Token suffixed_ident(std::string_view name, std::uint64_t number, syntax::SpanId span);
+
+/// One field as the generators see it. Borrows the item; lives no longer than it.
+struct FieldInfo {
+  const syntax::Item* item = nullptr;
+  const syntax::Field* field = nullptr;
+  std::uint32_t index = 0;
+  /// What follows `.` in an access: the name (own span), or the unsuffixed index literal.
+  syntax::TokenStream accessor;
+
+  static FieldInfo new_for_field(const syntax::Item& item, const syntax::Field& field,
+                                 std::uint32_t index);
+  /// All fields of `fields`, numbered from 0.
+  static std::vector<FieldInfo> make_list(const syntax::Item& item,
+                                          const std::vector<syntax::Field>& fields);
+  /// The first `count` fields, numbered from 0.
+  static std::vector<FieldInfo> make_list(const syntax::Item& item,
+                                          const std::vector<syntax::Field>& fields,
+                                          std::size_t count);
+
+  /// The field's name, or `field_{index}` spanned at the whole field.
+  syntax::TokenStream getter() const;
+  /// `name :` for a named field, nothing for an unnamed one.
+  syntax::TokenStream setter() const;
+  /// "the unsized `{name}` field" or "tuple struct field #{index}".
+  std::string getter_doc_name() const;
+
+  /// The field's type expression as written.
+  syntax::Fragment ty() const;
+  /// The field's visibility as written (possibly empty).
+  syntax::Fragment vis() const;
+  /// Span of the whole field.
+  syntax::Span span() const;
+};
+
+/// `emit_for_field(field, start offset identifier, size constant identifier)`.
+using EmitForField = std::function<syntax::TokenStream(
+    const FieldInfo&, const syntax::Token& start, const syntax::Token& size)>;
+
+/// The chain `const ZERO: usize = 0; ; const SIZE_i: usize = ::core::mem::size_of::<ty>();
+/// const OFFSET_i: usize = prev + SIZE_i; {emit} ; ...` and the identifier of the total
+/// (`ZERO` for no field). With `through_as_ule`, `ty` is `<ty as corvel::ule::AsULE>::ULE`.
+std::pair<syntax::TokenStream, syntax::Token> generate_per_field_offsets(
+    const std::vector<FieldInfo>& fields, bool through_as_ule, const EmitForField& emit_for_field);
+
+}  // namespace corvel::utils

@@ -1,0 +1,126 @@
+// varule.cc — #[derive(VarULE)]: checks the struct's shape, then writes its unsafe VarULE impl.
+#include "varule/varule.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/error.h"
+#include "syntax/quote.h"
+#include "ule/ule.h"
+#include "utils/layout.h"
+
+namespace corvel::varule {
+
+using syntax::Item;
+using syntax::Template;
+using syntax::Token;
+using syntax::TokenStream;
+using utils::FieldInfo;
+
+namespace {
+
+// The derive's messages, in the order its checks run.
+constexpr std::string_view kReprMessage =
+    "derive(VarULE) must be applied to a #[repr(C, packed)] or #[repr(transparent)] type";
+constexpr std::string_view kGenericsMessage =
+    "derive(VarULE) must be applied to a struct without any generics";
+constexpr std::string_view kStructMessage = "derive(VarULE) must be applied to a struct";
+constexpr std::string_view kNonEmptyMessage =
+    "derive(VarULE) must be applied to a non-empty struct";
+
+TokenStream error_at(std::string_view message, syntax::Span span) {
+  return syntax::to_compile_error(syntax::Error{std::string(message), span});
+}
+
+/// ` + ::core::mem::size_of::<ty_i>()` for every sized field, in order.
+TokenStream sum_of_sizes(const std::vector<FieldInfo>& sized) {
+  static const Template kTerm("+ ::core::mem::size_of::<#ty>()");
+  TokenStream sizes;
+  for (const FieldInfo& info : sized) kTerm.expand_into(sizes, {{"ty", info.ty()}});
+  return sizes;
+}
+
+/// `__IMPL_VarULE_FOR_{name}_ULE_SIZE`, at the call site.
+Token ule_size_ident(const Item& item) {
+  // A raw name (`r#Foo`) must not carry its `r#` into the middle of another identifier.
+  std::string text = "__IMPL_VarULE_FOR_";
+  text += syntax::unraw(item.name_token().text);
+  text += "_ULE_SIZE";
+  return syntax::make_ident(syntax::intern(std::move(text)));
+}
+
+}  // namespace
+
+TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& custom_validator) {
+  if (!utils::ReprInfo::compute(item, item.attrs).cpacked_or_transparent()) {
+    return error_at(kReprMessage, item.span());
+  }
+  if (!item.generics.params.empty()) return error_at(kGenericsMessage, item.generics_span());
+  switch (item.kind) {
+    case syntax::ItemKind::Struct:
+      break;
+    case syntax::ItemKind::Enum:
+    case syntax::ItemKind::Union:
+      return error_at(kStructMessage, item.span());
+  }
+  const std::vector<syntax::Field>& all_fields = item.fields.fields;
+  if (all_fields.empty()) return error_at(kNonEmptyMessage, item.span());
+
+  const std::vector<FieldInfo> sized = FieldInfo::make_list(item, all_fields, all_fields.size() - 1);
+  const FieldInfo last =
+      FieldInfo::new_for_field(item, all_fields.back(), static_cast<std::uint32_t>(sized.size()));
+  // With no sized field this is `const ZERO: usize = 0;` and `ZERO`: the tail starts at 0.
+  const auto [prefix_validators, end_offset] = ule::generate_ule_validators(sized);
+  const Token ule_size = ule_size_ident(item);
+  const TokenStream sizes = sum_of_sizes(sized);
+
+  static const Template kDefaultLastCheck(
+      "<#last_ty as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;");
+  const TokenStream last_check =
+      custom_validator ? *custom_validator : kDefaultLastCheck.expand({{"last_ty", last.ty()}});
+
+  // SAFETY: the repr check means the struct is `repr(C, packed)` (alignment 1, no padding) or
+  // `repr(transparent)`, so its bytes are the sized fields' bytes back to back followed by the
+  // unsized last field's bytes. `validate_bytes` refuses a slice shorter than the sized prefix,
+  // checks every sized field with its own `ULE::validate_bytes` and the rest with the last
+  // field's `VarULE::validate_bytes` (or the caller's statements that stand in for it).
+  // `from_bytes_unchecked` is only called on bytes that passed `validate_bytes`: the prefix is
+  // then `ule_size` bytes long (the sum of the sizes, restated by the `debug_assert_eq!`), the
+  // tail is a valid last field, and the last field is a slice-like unsized type whose pointer
+  // metadata is its element count. A reference to the struct carries that same count, so
+  // rebuilding it from the start of `bytes` and the tail's metadata covers exactly `bytes`.
+  static const Template kImpl(R"(
+    const #ule_size: usize = 0 #sizes;
+    unsafe impl corvel::ule::VarULE for #name {
+        #[inline]
+        fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+            debug_assert_eq!(#end_offset, #ule_size);
+            let Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
+                return Err(corvel::ule::UleError::parse::<Self>());
+            };
+            #prefix_validators
+            #last_check
+            Ok(())
+        }
+        #[inline]
+        unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
+            let unsized_bytes = bytes.get_unchecked(#ule_size..);
+            let unsized_ref = <#last_ty as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+            let (_ptr, metadata) = ::core::mem::transmute::<&#last_ty, (usize, usize)>(unsized_ref);
+            let entire_struct_as_slice: *const [u8] =
+                ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+            &*(entire_struct_as_slice as *const Self)
+        }
+    }
+  )");
+  return kImpl.expand({{"ule_size", ule_size},
+                       {"sizes", sizes},
+                       {"name", item.name_token()},
+                       {"end_offset", end_offset},
+                       {"prefix_validators", prefix_validators},
+                       {"last_check", last_check},
+                       {"last_ty", last.ty()}});
+}
+
+}  // namespace corvel::varule

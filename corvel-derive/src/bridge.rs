@@ -1,0 +1,458 @@
+//! Moves token streams between the compiler and the C++ core over its C ABI (`core/abi/corvel_core.h`).
+//!
+//! Input tokens become flat records plus one text blob; each record's `span` indexes a table
+//! kept here, so that the core's output can name the spans (and, for unchanged tokens, the
+//! original token trees) it wants back. Nothing is interpreted on this side.
+
+use std::fmt::Write as _;
+use std::ops::Range;
+use std::panic::{self, AssertUnwindSafe};
+use std::{slice, str};
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+
+// Mirrors of the constants and structs of corvel_core.h.
+const CORVEL_CORE_ABI_VERSION: u32 = 1;
+
+const CV_TOKEN_IDENT: u8 = 0;
+const CV_TOKEN_PUNCT: u8 = 1;
+const CV_TOKEN_LITERAL: u8 = 2;
+const CV_TOKEN_OPEN: u8 = 3;
+const CV_TOKEN_CLOSE: u8 = 4;
+
+const CV_DELIM_PAREN: u8 = 0;
+const CV_DELIM_BRACE: u8 = 1;
+const CV_DELIM_BRACKET: u8 = 2;
+const CV_DELIM_NONE: u8 = 3;
+
+const CV_FLAG_JOINT: u8 = 1;
+const CV_FLAG_VERBATIM: u8 = 2;
+
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct CvToken {
+    kind: u8,
+    delimiter: u8,
+    flags: u8,
+    reserved: u8,
+    span: u32,
+    text_offset: u32,
+    text_len: u32,
+}
+
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct CvTokenStream {
+    tokens: *const CvToken,
+    token_count: usize,
+    text: *const u8,
+    text_len: usize,
+}
+
+/// Opaque result owned by the core.
+#[repr(C)]
+struct CvOutput {
+    _private: [u8; 0],
+}
+
+extern "C" {
+    fn corvel_core__abi_version() -> u32;
+    fn corvel_core__expand(
+        macro_kind: u32,
+        argument: *const CvTokenStream,
+        item: *const CvTokenStream,
+    ) -> *mut CvOutput;
+    fn corvel_core__Output__stream(output: *const CvOutput) -> CvTokenStream;
+    fn corvel_core__Output__drop(output: *mut CvOutput);
+}
+
+/// The four macros, numbered as the core's `CV_MACRO_*` constants.
+#[derive(Clone, Copy)]
+pub(crate) enum MacroKind {
+    UleDerive = 0,
+    VarUleDerive = 1,
+    MakeUle = 2,
+    MakeVarUle = 3,
+}
+
+/// Runs one macro in the core. Derives pass an empty `argument`. Any failure on this side
+/// (version mismatch, malformed output, a panic) becomes a compile error at the call site.
+pub(crate) fn expand(kind: MacroKind, argument: TokenStream, item: TokenStream) -> TokenStream {
+    // The rebuild validates everything it is given, so a panic here would be a bug in that
+    // validation; it is still turned into a compile error rather than a crashed expansion.
+    match panic::catch_unwind(AssertUnwindSafe(|| expand_unguarded(kind, argument, item))) {
+        Ok(Ok(stream)) => stream,
+        Ok(Err(message)) => compile_error(&message),
+        Err(_) => compile_error("corvel-derive: internal error while rebuilding the expansion"),
+    }
+}
+
+fn expand_unguarded(kind: MacroKind, argument: TokenStream, item: TokenStream) -> Result<TokenStream, String> {
+    // SAFETY: a plain function of the core without arguments.
+    let version = unsafe { corvel_core__abi_version() };
+    if version != CORVEL_CORE_ABI_VERSION {
+        return Err(format!(
+            "corvel-derive: the C++ core speaks ABI version {version}, the bridge version {CORVEL_CORE_ABI_VERSION}"
+        ));
+    }
+
+    let mut encoder = Encoder::new();
+    let argument_tokens = encoder.encode(argument)?;
+    let item_tokens = encoder.encode(item)?;
+    let stream_of = |range: Range<usize>| CvTokenStream {
+        tokens: encoder.tokens[range.clone()].as_ptr(),
+        token_count: range.len(),
+        text: encoder.text.as_ptr(),
+        text_len: encoder.text.len(),
+    };
+    let argument = stream_of(argument_tokens);
+    let item = stream_of(item_tokens);
+
+    // SAFETY: both streams borrow `encoder`, which outlives the call; the core copies what
+    // it keeps and returns an output it owns (or NULL).
+    let output = unsafe { corvel_core__expand(kind as u32, &argument, &item) };
+    if output.is_null() {
+        return Err("corvel-derive: the C++ core could not allocate its output".to_owned());
+    }
+    let output = Output(output);
+    // SAFETY: `output` is a live, non-NULL result of corvel_core__expand.
+    let stream = unsafe { corvel_core__Output__stream(output.0) };
+    let (records, text) = borrow_stream(&stream)?;
+    Decoder { table: &encoder.table, input_text: encoder.text.as_bytes(), call_site: Span::call_site() }
+        .decode(records, text)
+}
+
+/// Frees the core's output when dropped, also when the rebuild unwinds.
+struct Output(*mut CvOutput);
+
+impl Drop for Output {
+    fn drop(&mut self) {
+        // SAFETY: the pointer came from corvel_core__expand and is dropped exactly once.
+        unsafe { corvel_core__Output__drop(self.0) }
+    }
+}
+
+/// The records and text of an output stream, checked for NULL pointers.
+fn borrow_stream(stream: &CvTokenStream) -> Result<(&[CvToken], &[u8]), String> {
+    let records = if stream.token_count == 0 {
+        &[][..]
+    } else if stream.tokens.is_null() {
+        return Err("corvel-derive: the C++ core returned a NULL token array".to_owned());
+    } else {
+        // SAFETY: the core guarantees `token_count` records at `tokens`, valid until the
+        // output is dropped, which happens after the rebuild.
+        unsafe { slice::from_raw_parts(stream.tokens, stream.token_count) }
+    };
+    let text = if stream.text_len == 0 {
+        &[][..]
+    } else if stream.text.is_null() {
+        return Err("corvel-derive: the C++ core returned a NULL text blob".to_owned());
+    } else {
+        // SAFETY: as above, `text_len` bytes at `text`.
+        unsafe { slice::from_raw_parts(stream.text, stream.text_len) }
+    };
+    Ok((records, text))
+}
+
+/// What a span index stands for: a bare span, or an input leaf with its text in the blob.
+enum Entry {
+    Span(Span),
+    Leaf { tree: TokenTree, text: Range<usize> },
+}
+
+struct Encoder {
+    table: Vec<Entry>,
+    tokens: Vec<CvToken>,
+    text: String,
+}
+
+impl Encoder {
+    fn new() -> Self {
+        Encoder { table: vec![Entry::Span(Span::call_site())], tokens: Vec::new(), text: String::new() }
+    }
+
+    /// Appends the records of `stream`; returns their range in `tokens`.
+    fn encode(&mut self, stream: TokenStream) -> Result<Range<usize>, String> {
+        let first = self.tokens.len();
+        // Each frame is a group being walked and the span of its closing delimiter
+        // (none for the top level). A stack, not recursion: nesting depth is the user's.
+        let mut stack: Vec<(proc_macro::token_stream::IntoIter, Option<(u8, Span)>)> =
+            vec![(stream.into_iter(), None)];
+        while let Some((iter, _)) = stack.last_mut() {
+            let Some(tree) = iter.next() else {
+                if let Some((_, Some((delimiter, close)))) = stack.pop() {
+                    self.push_span(CV_TOKEN_CLOSE, delimiter, Entry::Span(close))?;
+                }
+                continue;
+            };
+            match tree {
+                TokenTree::Group(group) => {
+                    let delimiter = match group.delimiter() {
+                        Delimiter::Parenthesis => CV_DELIM_PAREN,
+                        Delimiter::Brace => CV_DELIM_BRACE,
+                        Delimiter::Bracket => CV_DELIM_BRACKET,
+                        Delimiter::None => CV_DELIM_NONE,
+                    };
+                    self.push_span(CV_TOKEN_OPEN, delimiter, Entry::Span(group.span()))?;
+                    stack.push((group.stream().into_iter(), Some((delimiter, group.span_close()))));
+                }
+                TokenTree::Ident(ref ident) => {
+                    let start = self.text.len();
+                    let _ = write!(self.text, "{ident}");
+                    self.push_leaf(CV_TOKEN_IDENT, 0, start, tree)?;
+                }
+                TokenTree::Punct(ref punct) => {
+                    let start = self.text.len();
+                    self.text.push(punct.as_char());
+                    let flags = if punct.spacing() == Spacing::Joint { CV_FLAG_JOINT } else { 0 };
+                    self.push_leaf(CV_TOKEN_PUNCT, flags, start, tree)?;
+                }
+                TokenTree::Literal(ref literal) => {
+                    let start = self.text.len();
+                    let _ = write!(self.text, "{literal}");
+                    self.push_leaf(CV_TOKEN_LITERAL, 0, start, tree)?;
+                }
+            }
+        }
+        Ok(first..self.tokens.len())
+    }
+
+    fn push_span(&mut self, kind: u8, delimiter: u8, entry: Entry) -> Result<(), String> {
+        let span = self.next_span()?;
+        self.table.push(entry);
+        self.tokens.push(CvToken { kind, delimiter, flags: 0, reserved: 0, span, text_offset: 0, text_len: 0 });
+        Ok(())
+    }
+
+    fn push_leaf(&mut self, kind: u8, flags: u8, start: usize, tree: TokenTree) -> Result<(), String> {
+        let span = self.next_span()?;
+        let end = self.text.len();
+        let (Ok(text_offset), Ok(text_len)) = (u32::try_from(start), u32::try_from(end - start)) else {
+            return Err("corvel-derive: the item's text is too large for the C++ core".to_owned());
+        };
+        self.table.push(Entry::Leaf { tree, text: start..end });
+        self.tokens.push(CvToken { kind, delimiter: 0, flags, reserved: 0, span, text_offset, text_len });
+        Ok(())
+    }
+
+    fn next_span(&self) -> Result<u32, String> {
+        u32::try_from(self.table.len())
+            .map_err(|_| "corvel-derive: the item has too many tokens for the C++ core".to_owned())
+    }
+}
+
+struct Decoder<'a> {
+    table: &'a [Entry],
+    input_text: &'a [u8],
+    call_site: Span,
+}
+
+/// A group being rebuilt: its delimiter, the span of its OPEN record and its content so far.
+struct Frame {
+    delimiter: Delimiter,
+    wire_delimiter: u8,
+    span: Span,
+    trees: Vec<TokenTree>,
+}
+
+impl Decoder<'_> {
+    fn decode(&self, records: &[CvToken], text: &[u8]) -> Result<TokenStream, String> {
+        let mut stack: Vec<Frame> = Vec::new();
+        let mut top: Vec<TokenTree> = Vec::with_capacity(records.len().min(1 << 16));
+        for (index, record) in records.iter().enumerate() {
+            let tree = match record.kind {
+                CV_TOKEN_OPEN => {
+                    let delimiter = match record.delimiter {
+                        CV_DELIM_PAREN => Delimiter::Parenthesis,
+                        CV_DELIM_BRACE => Delimiter::Brace,
+                        CV_DELIM_BRACKET => Delimiter::Bracket,
+                        CV_DELIM_NONE => Delimiter::None,
+                        other => return Err(bad_record(index, &format!("unknown delimiter {other}"))),
+                    };
+                    let span = self.span_at(record.span);
+                    let trees = std::mem::take(&mut top);
+                    stack.push(Frame { delimiter, wire_delimiter: record.delimiter, span, trees });
+                    continue;
+                }
+                CV_TOKEN_CLOSE => {
+                    let Some(frame) = stack.pop() else {
+                        return Err(bad_record(index, "a group closes that was never opened"));
+                    };
+                    if frame.wire_delimiter != record.delimiter {
+                        return Err(bad_record(index, "a group closes with another delimiter than it opened"));
+                    }
+                    let inner = std::mem::replace(&mut top, frame.trees);
+                    let mut group = Group::new(frame.delimiter, inner.into_iter().collect());
+                    group.set_span(frame.span);
+                    TokenTree::Group(group)
+                }
+                CV_TOKEN_IDENT => self.ident(record, text_of(record, text, index)?, index)?,
+                CV_TOKEN_PUNCT => self.punct(record, text_of(record, text, index)?, index)?,
+                CV_TOKEN_LITERAL => self.literal(record, text_of(record, text, index)?, index)?,
+                other => return Err(bad_record(index, &format!("unknown token kind {other}"))),
+            };
+            top.push(tree);
+        }
+        if !stack.is_empty() {
+            return Err(bad_record(records.len(), "a group is never closed"));
+        }
+        Ok(top.into_iter().collect())
+    }
+
+    /// The span behind `index`; the call site for 0 and for indexes the table lacks.
+    fn span_at(&self, index: u32) -> Span {
+        match self.table.get(index as usize) {
+            Some(Entry::Span(span)) => *span,
+            Some(Entry::Leaf { tree, .. }) => tree.span(),
+            None => self.call_site,
+        }
+    }
+
+    /// The original tree behind `record` when the record says it is unchanged and the
+    /// table agrees: same kind of leaf, same text.
+    fn verbatim(&self, record: &CvToken, text: &str) -> Option<&TokenTree> {
+        if record.flags & CV_FLAG_VERBATIM == 0 {
+            return None;
+        }
+        match self.table.get(record.span as usize)? {
+            Entry::Leaf { tree, text: range } if self.input_text.get(range.clone())? == text.as_bytes() => {
+                let same_kind = matches!(
+                    (tree, record.kind),
+                    (TokenTree::Ident(_), CV_TOKEN_IDENT)
+                        | (TokenTree::Punct(_), CV_TOKEN_PUNCT)
+                        | (TokenTree::Literal(_), CV_TOKEN_LITERAL)
+                );
+                same_kind.then_some(tree)
+            }
+            Entry::Leaf { .. } | Entry::Span(_) => None,
+        }
+    }
+
+    fn ident(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
+        if let Some(tree) = self.verbatim(record, text) {
+            return Ok(tree.clone());
+        }
+        let span = self.span_at(record.span);
+        let ident = if let Some(name) = text.strip_prefix("r#") {
+            if !is_ident(name) || !can_be_raw(name) {
+                return Err(bad_record(index, &format!("`{text}` is not a valid raw identifier")));
+            }
+            Ident::new_raw(name, span)
+        } else {
+            if !is_ident(text) {
+                return Err(bad_record(index, &format!("`{text}` is not a valid identifier")));
+            }
+            Ident::new(text, span)
+        };
+        Ok(TokenTree::Ident(ident))
+    }
+
+    fn punct(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
+        let mut chars = text.chars();
+        let (Some(ch), None) = (chars.next(), chars.next()) else {
+            return Err(bad_record(index, &format!("punctuation `{text}` is not one character")));
+        };
+        if !PUNCT_CHARS.contains(ch) {
+            return Err(bad_record(index, &format!("`{ch}` is not a punctuation character")));
+        }
+        let spacing = if record.flags & CV_FLAG_JOINT != 0 { Spacing::Joint } else { Spacing::Alone };
+        if let Some(TokenTree::Punct(original)) = self.verbatim(record, text) {
+            if original.spacing() == spacing {
+                return Ok(TokenTree::Punct(original.clone()));
+            }
+        }
+        let mut punct = Punct::new(ch, spacing);
+        punct.set_span(self.span_at(record.span));
+        Ok(TokenTree::Punct(punct))
+    }
+
+    fn literal(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
+        if let Some(tree) = self.verbatim(record, text) {
+            return Ok(tree.clone());
+        }
+        let Some(mut literal) = fast_literal(text).or_else(|| text.parse::<Literal>().ok()) else {
+            return Err(bad_record(index, &format!("`{text}` is not a valid literal")));
+        };
+        literal.set_span(self.span_at(record.span));
+        Ok(TokenTree::Literal(literal))
+    }
+}
+
+/// The characters `Punct::new` accepts.
+const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+
+/// The text of a leaf record, checked against the blob's bounds and for UTF-8.
+fn text_of<'t>(record: &CvToken, text: &'t [u8], index: usize) -> Result<&'t str, String> {
+    let start = record.text_offset as usize;
+    let bytes = start
+        .checked_add(record.text_len as usize)
+        .and_then(|end| text.get(start..end))
+        .ok_or_else(|| bad_record(index, "its text lies outside the text blob"))?;
+    str::from_utf8(bytes).map_err(|_| bad_record(index, "its text is not UTF-8"))
+}
+
+/// Builds the literals the generators write most (`0`, `3usize`, `7u8`, `"text"`) without
+/// going through the compiler's literal parser.
+fn fast_literal(text: &str) -> Option<Literal> {
+    let digits_end = text.bytes().position(|b| !b.is_ascii_digit()).unwrap_or(text.len());
+    let (digits, suffix) = text.split_at(digits_end);
+    // A leading zero or an empty digit run would not survive the round trip as written.
+    let canonical = !digits.is_empty() && (digits == "0" || !digits.starts_with('0'));
+    if canonical {
+        return match suffix {
+            "" => digits.parse::<u64>().ok().map(Literal::u64_unsuffixed),
+            "usize" => digits.parse::<usize>().ok().map(Literal::usize_suffixed),
+            "u8" => digits.parse::<u8>().ok().map(Literal::u8_suffixed),
+            _ => None,
+        };
+    }
+    let inner = text.strip_prefix('"')?.strip_suffix('"')?;
+    if inner.contains(['\\', '"', '\r']) {
+        return None;
+    }
+    Some(Literal::string(inner))
+}
+
+/// Whether `Ident::new` accepts `text` (it panics otherwise). Non-ASCII characters are
+/// judged by the Unicode alphabetic and alphanumeric classes, close to the identifier rules.
+fn is_ident(text: &str) -> bool {
+    let mut chars = text.chars();
+    let Some(first) = chars.next() else { return false };
+    let start_ok = first == '_' || first.is_ascii_alphabetic() || (!first.is_ascii() && first.is_alphabetic());
+    start_ok && chars.all(|c| c == '_' || c.is_ascii_alphanumeric() || (!c.is_ascii() && c.is_alphanumeric()))
+}
+
+/// Whether `Ident::new_raw` accepts `name`: path-segment keywords and `_` cannot be raw.
+fn can_be_raw(name: &str) -> bool {
+    !matches!(name, "_" | "self" | "Self" | "super" | "crate")
+}
+
+fn bad_record(index: usize, problem: &str) -> String {
+    format!("corvel-derive: the C++ core returned a malformed token stream (record {index}: {problem})")
+}
+
+/// `::core::compile_error! { "message" }` at the call site.
+fn compile_error(message: &str) -> TokenStream {
+    let span = Span::call_site();
+    let punct = |ch, spacing| {
+        let mut punct = Punct::new(ch, spacing);
+        punct.set_span(span);
+        TokenTree::Punct(punct)
+    };
+    let mut literal = Literal::string(message);
+    literal.set_span(span);
+    let mut body = Group::new(Delimiter::Brace, TokenTree::Literal(literal).into());
+    body.set_span(span);
+    [
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
+        TokenTree::Ident(Ident::new("core", span)),
+        punct(':', Spacing::Joint),
+        punct(':', Spacing::Alone),
+        TokenTree::Ident(Ident::new("compile_error", span)),
+        punct('!', Spacing::Alone),
+        TokenTree::Group(body),
+    ]
+    .into_iter()
+    .collect()
+}
