@@ -71,7 +71,7 @@ TokenStream make_byte_struct(const Token& name, const Token& ule_name, const syn
     #[doc = #doc]
     #vis struct #ule_name(u8);
   )");
-  // The byte orders as the enum does only because discriminants are the bytes themselves.
+  // The derived order compares the bytes, that is the discriminant values.
   const TokenStream ord_derive = attrs.skip_ord ? TokenStream() : kOrdDerive.expand({});
   const Token doc = syntax::make_string_literal("[`ULE`](corvel::ule::ULE) type for " +
                                                 std::string(name.text));
