@@ -87,10 +87,34 @@ syntax::Result<syntax::TokenStream> decode(const CvTokenStream& wire) {
   return out;
 }
 
+namespace {
+
+// Whether the invisible group opening at `open` must keep its grouping as parentheses:
+// when the parser did not decide, grouping is kept unless the content is one token tree, a
+// lifetime, or a visibility or attribute (where parentheses would not parse).
+bool keeps_parens(const syntax::TokenStream& tokens, std::uint32_t open) {
+  const syntax::Token& t = tokens[open];
+  if (t.none_as_parens) return true;
+  if (t.none_flatten) return false;
+  std::uint32_t first = open + 1;
+  std::uint32_t close = t.partner;
+  if (first >= close) return false;
+  std::uint32_t first_end = tokens[first].is_open() ? tokens[first].partner + 1 : first + 1;
+  if (first_end == close) return false;
+  if (tokens[first].is_punct('\'') && first + 2 == close) return false;
+  if (tokens[first].is_ident("pub") || tokens[first].is_punct('#')) return false;
+  return true;
+}
+
+}  // namespace
+
 EncodedStream encode(const syntax::TokenStream& tokens) {
   EncodedStream out;
   out.tokens.reserve(tokens.size());
-  for (const syntax::Token& t : tokens.tokens()) {
+  // Per open invisible group: whether it was emitted as parentheses.
+  std::vector<bool> none_parens;
+  for (std::uint32_t index = 0; index < tokens.size(); ++index) {
+    const syntax::Token& t = tokens[index];
     CvToken w{};
     w.span = t.span;
     switch (t.kind) {
@@ -104,7 +128,15 @@ EncodedStream encode(const syntax::TokenStream& tokens) {
       case syntax::TokenKind::Close:
         w.kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
         if (t.delim == syntax::Delimiter::None) {
-          if (!t.none_as_parens) continue;
+          bool parens;
+          if (t.kind == syntax::TokenKind::Open) {
+            parens = keeps_parens(tokens, index);
+            none_parens.push_back(parens);
+          } else {
+            parens = !none_parens.empty() && none_parens.back();
+            if (!none_parens.empty()) none_parens.pop_back();
+          }
+          if (!parens) continue;
           w.delimiter = CV_DELIM_PAREN;
         } else {
           w.delimiter = wire_delimiter(t.delim);

@@ -21,9 +21,10 @@ struct EncodedStream {
   std::string text;
 };
 
-/// Encodes a stream for the host. Invisible groups marked `none_as_parens` become
-/// parentheses; other invisible groups are dropped around their content, since the host
-/// does not keep their invisibility when it rebuilds them.
+/// Encodes a stream for the host. The host does not keep the invisibility of groups it
+/// rebuilds, so an invisible group becomes parentheses where its grouping can matter
+/// (`none_as_parens`, or an undecided group of several tokens) and is dropped around its
+/// content otherwise (`none_flatten`, one token tree, a lifetime, a visibility).
 EncodedStream encode(const syntax::TokenStream& tokens);
 
 }  // namespace corvel::abi

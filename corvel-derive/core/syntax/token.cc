@@ -102,6 +102,7 @@ void TokenStream::push(const Token& token) {
       Token& t = tokens_.back();
       t.verbatim = token.verbatim;
       t.none_as_parens = token.none_as_parens;
+      t.none_flatten = token.none_flatten;
       return;
     }
     case TokenKind::Close: {
@@ -110,6 +111,7 @@ void TokenStream::push(const Token& token) {
       Token& t = tokens_.back();
       t.verbatim = token.verbatim;
       t.none_as_parens = token.none_as_parens;
+      t.none_flatten = token.none_flatten;
       return;
     }
   }

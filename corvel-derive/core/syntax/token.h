@@ -32,7 +32,11 @@ struct Token {
   Delimiter delim = Delimiter::None;  // Open/Close only
   bool joint = false;                 // Punct only: the next punct continues this operator
   bool verbatim = false;              // identical to the host token behind `span`
-  bool none_as_parens = false;        // None-delimited Open/Close: emit as parentheses
+  // None-delimited Open/Close: how to emit the invisible group, which the host does not keep
+  // invisible when it rebuilds it. The parser decides where it knows the group's role;
+  // otherwise the encoder keeps grouping unless that cannot matter.
+  bool none_as_parens = false;  // emit as parentheses
+  bool none_flatten = false;    // emit the content alone
   SpanId span = kCallSite;
   std::uint32_t partner = 0;
   std::string_view text;  // Ident/Punct/Literal; empty for Open/Close

@@ -71,6 +71,9 @@ TEST(Wire, RoundTripKeepsEveryTokenShape) {
 }
 
 TEST(Wire, InvisibleGroupsBecomeParensOrVanish) {
+  // One token tree: flattened. Several tokens the parser did not judge: parenthesised, so
+  // `$e * 3` keeps meaning `(1 + 2) * 3`. Marked flat by the parser: flattened. A lifetime:
+  // flattened (parentheses would not parse).
   TokenStream t;
   t.open(Delimiter::None);
   t.push_ident("a");
@@ -80,11 +83,22 @@ TEST(Wire, InvisibleGroupsBecomeParensOrVanish) {
   t.push_punct('+');
   t.push_literal("2");
   t.close();
-  t[4].none_as_parens = true;
-  t[8].none_as_parens = true;
+  t.push_punct('*');
+  t.open(Delimiter::None);
+  t.push_ident("Vec");
+  t.push_punct('<');
+  t.push_ident("u8");
+  t.push_punct('>');
+  t.close();
+  t[t.size() - 1].none_flatten = true;
+  t[t[t.size() - 1].partner].none_flatten = true;
+  t.open(Delimiter::None);
+  t.push_punct('\'', true);
+  t.push_ident("a");
+  t.close();
   auto back = abi::decode(from_tokens(t).view());
   ASSERT_TRUE(back.ok());
-  EXPECT_EQ(syntax::print_tokens(back.value()), "a ( 1 + 2 )");
+  EXPECT_EQ(syntax::print_tokens(back.value()), "a ( 1 + 2 ) * Vec < u8 > 'a");
 }
 
 TEST(Wire, MalformedStreamsBecomeCompileErrors) {

@@ -1,0 +1,167 @@
+// encode.cc — EncodeAsVarULE: the sized fields' ULE bytes, then the unsized tail.
+#include "make_varule/encode.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "syntax/quote.h"
+
+namespace corvel::make_varule {
+
+using syntax::Template;
+using syntax::Token;
+using syntax::TokenStream;
+using utils::FieldInfo;
+
+namespace {
+
+// Joins `items` with commas, without a trailing one.
+TokenStream comma_separated(const std::vector<TokenStream>& items) {
+  static const Template kComma(",");
+  TokenStream out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) kComma.expand_into(out, {});
+    out.append(items[i]);
+  }
+  return out;
+}
+
+// `{len_0}, {len_1}, ...`: every unsized field's own encoded length.
+TokenStream field_lengths(const UnsizedFields& unsized_fields) {
+  const TokenStream nothing;
+  std::vector<TokenStream> lengths;
+  for (const UnsizedField& field : unsized_fields.fields()) {
+    lengths.push_back(field.encode_func("encode_var_ule_len", nothing));
+  }
+  return comma_separated(lengths);
+}
+
+// Copies one sized field's ULE bytes to `dst[start..start + size]`.
+TokenStream write_sized_field(const FieldInfo& field, const Token& start, const Token& size) {
+  static const Template kWrite(R"(
+    #[expect(clippy::indexing_slicing)]
+    let out = &mut dst[#start..#start + #size];
+    let unaligned = corvel::ule::AsULE::to_unaligned(self.#accessor);
+    let unaligned_slice = &[unaligned];
+    let src = <<#ty as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::slice_as_bytes(unaligned_slice);
+    out.copy_from_slice(src);
+  )");
+  return kWrite.expand({{"start", start},
+                        {"size", size},
+                        {"accessor", field.accessor},
+                        {"ty", field.ty()}});
+}
+
+}  // namespace
+
+std::pair<TokenStream, TokenStream> UnsizedField::encodeable_tokens() const {
+  static const Template kSelfField("self.#accessor");
+  const TokenStream value = kSelfField.expand({{"accessor", field.accessor}});
+  return {kind.encodeable_ty(), kind.encodeable_value(value)};
+}
+
+TokenStream UnsizedField::encode_func(std::string_view method, const TokenStream& extra) const {
+  static const Template kCall(
+      "<#ety as corvel::ule::EncodeAsVarULE<#vty>>::#method(#enc, #extra)");
+  const auto [ety, enc] = encodeable_tokens();
+  const Token method_ident = syntax::make_ident(method);
+  return kCall.expand({{"ety", ety},
+                       {"vty", kind.varule_ty()},
+                       {"method", method_ident},
+                       {"enc", enc},
+                       {"extra", extra}});
+}
+
+TokenStream UnsizedFields::encode_len() const {
+  static const Template kMultiLen("#multi_ty::compute_encoded_len_for([#lengths])");
+  if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_len", TokenStream());
+  return kMultiLen.expand({{"multi_ty", multi_fields_ty()}, {"lengths", field_lengths(*this)}});
+}
+
+TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
+  if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_write", out);
+  static const Template kSetField("multi.set_field_at::<#vty, #ety>(#i, #enc);");
+  // SAFETY: `multi` was laid out by `new_from_lengths_partially_initialized` from `lengths`,
+  // the encoded length of each field in tail order, so field `{i}` has exactly the room that
+  // `{ety}`'s encoder reports for it; each index below `{n}` is written once, with the same
+  // value whose length was measured, which leaves the tail fully initialised.
+  static const Template kMultiWrite(R"(
+    let lengths = [#lengths];
+    let mut multi = #multi_ty::new_from_lengths_partially_initialized(lengths, #out);
+    unsafe {
+        #set_fields
+    }
+  )");
+  TokenStream set_fields;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const UnsizedField& field = fields_[i];
+    const auto [ety, enc] = field.encodeable_tokens();
+    kSetField.expand_into(set_fields, {{"vty", field.kind.varule_ty()},
+                                       {"ety", ety},
+                                       {"i", tail_position_literal(i)},
+                                       {"enc", enc}});
+  }
+  return kMultiWrite.expand({{"lengths", field_lengths(*this)},
+                             {"multi_ty", multi_fields_ty()},
+                             {"out", out},
+                             {"set_fields", set_fields}});
+}
+
+TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
+                             const UnsizedFields& unsized_fields, const Token& name,
+                             const Token& ule_name, const std::optional<TokenStream>& lt_bound) {
+  static const Template kSizeTerm("::core::mem::size_of::<<#ty as corvel::ule::AsULE>::ULE>() +");
+  static const Template kOut("out");
+  // SAFETY: `encode_var_ule_len` is the sum of the sized fields' ULE sizes and the tail's
+  // encoded length, and `encode_var_ule_write` fills exactly that many bytes: each sized
+  // field's ULE bytes at the offsets the companion declares them (packed, in this order),
+  // then the tail through the unsized fields' own encoders (or the multi-field layout the
+  // companion's validator expects). So the written bytes are a valid companion, which is what
+  // the trait promises. `encode_var_ule_as_slices` is never called by the other two methods.
+  static const Template kImpls(R"(
+    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for #name #lt_bound {
+        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+            unreachable!("other two methods implemented")
+        }
+        fn encode_var_ule_len(&self) -> usize {
+            #sized_lengths #tail_len
+        }
+        fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
+            debug_assert_eq!(self.encode_var_ule_len(), dst.len());
+            #sized_writes
+            #[expect(clippy::indexing_slicing)]
+            let out = &mut dst[#rest..];
+            #tail_write
+        }
+    }
+    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {
+        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+            unreachable!("other two methods implemented")
+        }
+        fn encode_var_ule_len(&self) -> usize {
+            (**self).encode_var_ule_len()
+        }
+        fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
+            (**self).encode_var_ule_write(dst)
+        }
+    }
+  )");
+  TokenStream sized_lengths;
+  for (const FieldInfo& field : sized_fields) {
+    kSizeTerm.expand_into(sized_lengths, {{"ty", field.ty()}});
+  }
+  const auto [sized_writes, rest] =
+      utils::generate_per_field_offsets(sized_fields, true, write_sized_field);
+  const TokenStream no_bound;
+  const TokenStream& bound = lt_bound ? *lt_bound : no_bound;
+  return kImpls.expand({{"lt_bound", bound},
+                        {"ule_name", ule_name},
+                        {"name", name},
+                        {"sized_lengths", sized_lengths},
+                        {"tail_len", unsized_fields.encode_len()},
+                        {"sized_writes", sized_writes},
+                        {"rest", rest},
+                        {"tail_write", unsized_fields.encode_write(kOut.expand({}))}});
+}
+
+}  // namespace corvel::make_varule

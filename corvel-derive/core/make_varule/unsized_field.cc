@@ -1,0 +1,399 @@
+// unsized_field.cc — classification of unsized field types and the tail's layout fragments.
+#include "make_varule/unsized_field.h"
+
+#include <array>
+#include <cstddef>
+
+#include "syntax/printer.h"
+
+namespace corvel::make_varule {
+
+using syntax::GenericArg;
+using syntax::PathSegment;
+using syntax::Template;
+using syntax::Token;
+using syntax::TokenStream;
+using syntax::TypeNode;
+using Tag = UnsizedFieldKind::Tag;
+
+namespace {
+
+constexpr std::string_view kPathSegmentsMessage =
+    "Can only automatically detect corresponding VarULE types for path types with a single "
+    "path segment";
+constexpr std::string_view kPathTypeIdentityMessage =
+    "Can only automatically detect corresponding VarULE types for path types that are Cow, "
+    "Corvel, VarCorvel, Box, String, or Vec";
+constexpr std::string_view kParenGenericsMessage =
+    "Can only automatically detect corresponding VarULE types for path types with none or "
+    "angle bracketed generics";
+// The line break and indentation are part of the text users see.
+constexpr std::string_view kGenericsCountMessage =
+    "Can only automatically detect corresponding VarULE types for path types with at most one "
+    "lifetime and at most one generic parameter. VarCorvelFormat\n"
+    "            types are not currently supported";
+constexpr std::string_view kPathOrReferenceMessage =
+    "Can only automatically detect corresponding VarULE types for path and reference types";
+constexpr std::string_view kNonStrPathMessage =
+    "Cannot automatically detect corresponding VarULE type for non-str path type inside a ";
+constexpr std::string_view kNonSlicePathMessage =
+    "Cannot automatically detect corresponding VarULE type for non-slice/path type inside a ";
+constexpr std::string_view kEmptyTailMessage = "Must have at least one unsized field";
+
+// What each kind does, in the declaration order of `Tag`.
+struct KindRow {
+  Tag tag;
+  std::string_view name;
+  // The encoder gets `&*value` (a reborrow through Deref) rather than `&value`.
+  bool deref_value;
+  // Rebuilt by borrowing from the companion; the owning kinds cannot be.
+  bool has_tv;
+};
+constexpr std::array<KindRow, 8> kKindRows = {{
+    {Tag::Cow, "Cow", true, true},
+    {Tag::VarCorvelCow, "VarCorvelCow", true, true},
+    {Tag::Corvel, "Corvel", true, true},
+    {Tag::VarCorvel, "VarCorvel", true, true},
+    {Tag::Custom, "Custom", false, true},
+    {Tag::Growable, "Growable", true, false},
+    {Tag::Boxed, "Boxed", true, false},
+    {Tag::Ref, "Ref", true, true},
+}};
+
+const KindRow& row_of(Tag tag) { return kKindRows[static_cast<std::size_t>(tag)]; }
+
+Message message(std::string_view text) { return Message{std::string(text)}; }
+
+UnsizedFieldKind with_own(Tag tag, OwnULETy own) {
+  UnsizedFieldKind kind;
+  kind.tag = tag;
+  kind.own = own;
+  return kind;
+}
+
+UnsizedFieldKind with_type(Tag tag, TypeRef ty) {
+  UnsizedFieldKind kind;
+  kind.tag = tag;
+  kind.ty = ty;
+  return kind;
+}
+
+OrMessage<UnsizedFieldKind> own_kind(Tag tag, TypeRef ty, std::string_view context) {
+  OrMessage<OwnULETy> own = OwnULETy::create(ty, context);
+  if (!own) return message(own.message());
+  return with_own(tag, own.value());
+}
+
+// The single lifetime and single type argument of `Name<..>`, or the generics-count message.
+struct AngleArgs {
+  bool lifetime = false;
+  syntax::TypeId type = syntax::kNoType;
+};
+
+OrMessage<AngleArgs> read_angle_args(const PathSegment& segment) {
+  AngleArgs args;
+  for (const GenericArg& arg : segment.args) {
+    switch (arg.kind) {
+      case GenericArg::Kind::Lifetime:
+        if (args.lifetime) return message(kGenericsCountMessage);
+        args.lifetime = true;
+        continue;
+      case GenericArg::Kind::Type:
+        if (args.type != syntax::kNoType) return message(kGenericsCountMessage);
+        args.type = arg.type;
+        continue;
+      case GenericArg::Kind::Const:
+      case GenericArg::Kind::AssocType:
+      case GenericArg::Kind::AssocConst:
+      case GenericArg::Kind::Constraint:
+        return message(kGenericsCountMessage);
+    }
+  }
+  if (args.type == syntax::kNoType) return message(kGenericsCountMessage);
+  return args;
+}
+
+OrMessage<UnsizedFieldKind> classify_path(TypeRef ty) {
+  const TypeNode& node = ty.node();
+  if (node.segments.size() != 1) return message(kPathSegmentsMessage);
+  const PathSegment& segment = node.segments[0];
+  const std::string_view ident = ty.item->tok(segment.ident).text;
+  switch (segment.args_kind) {
+    case PathSegment::ArgsKind::None:
+      if (ident == "String") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Str, {}});
+      return message(kPathTypeIdentityMessage);
+    case PathSegment::ArgsKind::Paren:
+      return message(kParenGenericsMessage);
+    case PathSegment::ArgsKind::Angle:
+      break;
+  }
+  OrMessage<AngleArgs> args = read_angle_args(segment);
+  if (!args) return message(args.message());
+  const TypeRef arg{ty.item, args.value().type};
+  if (args.value().lifetime) {
+    if (ident == "Corvel") return with_type(Tag::Corvel, arg);
+    if (ident == "VarCorvel") return with_type(Tag::VarCorvel, arg);
+    if (ident == "Cow") return own_kind(Tag::Cow, arg, "Cow");
+    if (ident == "VarCorvelCow") return own_kind(Tag::VarCorvelCow, arg, "VarCorvelCow");
+    return message(kPathTypeIdentityMessage);
+  }
+  // A vector's elements are taken as they are: `[T]` is whatever slice type they make.
+  if (ident == "Vec") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Slice, arg});
+  if (ident == "Box") return own_kind(Tag::Boxed, arg, "Box");
+  return message(kPathTypeIdentityMessage);
+}
+
+std::string type_text(TypeRef ty) { return syntax::print_tokens(ty.item->tokens, ty.node().tokens); }
+
+}  // namespace
+
+OrMessage<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
+  const TypeNode& node = ty.node();
+  switch (node.kind) {
+    case TypeNode::Kind::Path: {
+      const bool bare_str = !node.qualified && !node.leading_colon && node.segments.size() == 1 &&
+                            node.segments[0].args_kind == PathSegment::ArgsKind::None &&
+                            ty.item->tok(node.segments[0].ident).is_ident("str");
+      if (bare_str) return OwnULETy{Kind::Str, {}};
+      return Message{std::string(kNonStrPathMessage) + std::string(context)};
+    }
+    case TypeNode::Kind::Slice:
+      return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
+    case TypeNode::Kind::Reference:
+    case TypeNode::Kind::Array:
+    case TypeNode::Kind::Tuple:
+    case TypeNode::Kind::Paren:
+    case TypeNode::Kind::Ptr:
+    case TypeNode::Kind::FnPtr:
+    case TypeNode::Kind::Never:
+    case TypeNode::Kind::Infer:
+    case TypeNode::Kind::TraitObject:
+    case TypeNode::Kind::ImplTrait:
+    case TypeNode::Kind::Macro:
+      break;
+  }
+  return Message{std::string(kNonSlicePathMessage) + std::string(context)};
+}
+
+TokenStream OwnULETy::varule_ty() const {
+  static const Template kStr("str");
+  static const Template kSlice("[#elem]");
+  switch (kind) {
+    case Kind::Str:
+      return kStr.expand({});
+    case Kind::Slice:
+      return kSlice.expand({{"elem", elem.tokens()}});
+  }
+  return kStr.expand({});
+}
+
+OrMessage<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
+                                                     const std::optional<Token>& override_name) {
+  const TypeNode& node = ty.node();
+  switch (node.kind) {
+    case TypeNode::Kind::Path:
+      if (override_name) {
+        UnsizedFieldKind kind = with_type(Tag::Custom, ty);
+        kind.override_name = *override_name;
+        return kind;
+      }
+      return classify_path(ty);
+    case TypeNode::Kind::Reference:
+      // Lifetime and mutability do not change how the referent is stored, and a reference
+      // has an obvious VarULE type, so an override name is not consulted.
+      return own_kind(Tag::Ref, TypeRef{ty.item, node.elem}, "reference");
+    case TypeNode::Kind::Slice:
+    case TypeNode::Kind::Array:
+    case TypeNode::Kind::Tuple:
+    case TypeNode::Kind::Paren:
+    case TypeNode::Kind::Ptr:
+    case TypeNode::Kind::FnPtr:
+    case TypeNode::Kind::Never:
+    case TypeNode::Kind::Infer:
+    case TypeNode::Kind::TraitObject:
+    case TypeNode::Kind::ImplTrait:
+    case TypeNode::Kind::Macro:
+      break;
+  }
+  return message(kPathOrReferenceMessage);
+}
+
+TokenStream UnsizedFieldKind::varule_ty() const {
+  static const Template kCorvelSlice("corvel::CorvelSlice<#elem>");
+  static const Template kVarCorvelSlice("corvel::VarCorvelSlice<#elem>");
+  switch (tag) {
+    case Tag::Cow:
+    case Tag::VarCorvelCow:
+    case Tag::Growable:
+    case Tag::Boxed:
+    case Tag::Ref:
+      return own.varule_ty();
+    case Tag::Corvel:
+      return kCorvelSlice.expand({{"elem", ty.tokens()}});
+    case Tag::VarCorvel:
+      return kVarCorvelSlice.expand({{"elem", ty.tokens()}});
+    case Tag::Custom: {
+      TokenStream out;
+      out.push(override_name);
+      return out;
+    }
+  }
+  return own.varule_ty();
+}
+
+TokenStream UnsizedFieldKind::encodeable_ty() const {
+  if (tag != Tag::Custom) return varule_ty();
+  TokenStream out;
+  ty.tokens().append_to(out);
+  return out;
+}
+
+TokenStream UnsizedFieldKind::encodeable_value(const TokenStream& value) const {
+  static const Template kReborrow("&*#value");
+  static const Template kBorrow("&#value");
+  if (row_of(tag).deref_value) return kReborrow.expand({{"value", value}});
+  return kBorrow.expand({{"value", value}});
+}
+
+bool UnsizedFieldKind::has_tv() const { return row_of(tag).has_tv; }
+
+OrMessage<UnsizedField> UnsizedField::create(const syntax::Item& item, const syntax::Field& field,
+                                             std::uint32_t index,
+                                             const std::optional<Token>& override_name) {
+  OrMessage<UnsizedFieldKind> kind = UnsizedFieldKind::create(TypeRef{&item, field.ty}, override_name);
+  if (!kind) return message(kind.message());
+  return UnsizedField{kind.value(), utils::FieldInfo::new_for_field(item, field, index)};
+}
+
+OrMessage<UnsizedFields> UnsizedFields::create(std::vector<UnsizedField> fields,
+                                               std::optional<TokenStream> format) {
+  static const Template kDefaultFormat("corvel::vecs::Index16");
+  if (fields.empty()) return message(kEmptyTailMessage);
+  TokenStream chosen = format ? std::move(*format) : kDefaultFormat.expand({});
+  return UnsizedFields(std::move(fields), std::move(chosen));
+}
+
+Token UnsizedFields::count_literal() const {
+  return syntax::make_suffixed_int_literal(fields_.size(), "usize");
+}
+
+Token tail_position_literal(std::size_t i) { return syntax::make_suffixed_int_literal(i, "usize"); }
+
+TokenStream UnsizedFields::multi_fields_ty() const {
+  static const Template kMulti("corvel::ule::MultiFieldsULE::<#n, #format>");
+  return kMulti.expand({{"n", count_literal()}, {"format", format_}});
+}
+
+TokenStream UnsizedFields::varule_ty() const {
+  if (single()) return fields_[0].kind.varule_ty();
+  return multi_fields_ty();
+}
+
+TokenStream UnsizedFields::varule_vis() const {
+  TokenStream out;
+  if (single()) fields_[0].field.vis().append_to(out);
+  return out;
+}
+
+TokenStream UnsizedFields::varule_setter() const {
+  static const Template kMultiSetter("unsized_fields:");
+  if (single()) return fields_[0].field.setter();
+  if (!fields_[0].field.field->name) return TokenStream();
+  return kMultiSetter.expand({});
+}
+
+TokenStream UnsizedFields::varule_accessor() const {
+  static const Template kMultiAccessor("unsized_fields");
+  // A tuple companion keeps the tail at the first unsized field's position.
+  if (single() || !fields_[0].field.field->name) return fields_[0].field.accessor;
+  return kMultiAccessor.expand({});
+}
+
+std::optional<TokenStream> UnsizedFields::varule_validator() const {
+  if (single()) return std::nullopt;
+  static const Template kValidateField("multi.validate_field::<#vty>(#i)?;");
+  // SAFETY: `multi` was built by `parse_bytes`, which checked that the tail holds exactly
+  // `{n}` well-formed field ranges, and every index passed is below `{n}`; `validate_field`
+  // only reads inside the range of its index.
+  static const Template kValidator(R"(
+    let multi = #multi_ty::parse_bytes(last_field_bytes)?;
+    unsafe {
+        #checks
+    }
+  )");
+  TokenStream checks;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    kValidateField.expand_into(
+        checks, {{"vty", fields_[i].kind.varule_ty()}, {"i", tail_position_literal(i)}});
+  }
+  return kValidator.expand({{"multi_ty", multi_fields_ty()}, {"checks", checks}});
+}
+
+std::optional<TokenStream> UnsizedFields::maybe_multi_getters() const {
+  if (single()) return std::nullopt;
+  // SAFETY: a companion reference only exists for bytes that passed `validate_bytes`, which
+  // checked field `{i}` of the tail as `{vty}` (see `varule_validator`); `get_field` with that
+  // index and type reads exactly the bytes that were validated.
+  static const Template kGetter(R"(
+    #[doc = #doc]
+    pub fn #getter<'a>(&'a self) -> &'a #vty {
+        unsafe { self.#accessor.get_field::<#vty>(#i) }
+    }
+  )");
+  const TokenStream accessor = varule_accessor();
+  TokenStream getters;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const UnsizedField& field = fields_[i];
+    const Token doc =
+        syntax::make_string_literal("Access the VarULE type behind " + field.field.getter_doc_name());
+    kGetter.expand_into(getters, {{"doc", doc},
+                                  {"getter", field.field.getter()},
+                                  {"vty", field.kind.varule_ty()},
+                                  {"accessor", accessor},
+                                  {"i", tail_position_literal(i)}});
+  }
+  return getters;
+}
+
+bool UnsizedFields::has_tv() const {
+  for (const UnsizedField& field : fields_) {
+    if (!field.kind.has_tv()) return false;
+  }
+  return true;
+}
+
+std::string to_debug_string(const OwnULETy& own) {
+  switch (own.kind) {
+    case OwnULETy::Kind::Str:
+      return "Str";
+    case OwnULETy::Kind::Slice:
+      return "Slice(" + type_text(own.elem) + ")";
+  }
+  return "Str";
+}
+
+std::string to_debug_string(const UnsizedFieldKind& kind) {
+  const std::string name(row_of(kind.tag).name);
+  switch (kind.tag) {
+    case Tag::Cow:
+    case Tag::VarCorvelCow:
+    case Tag::Growable:
+    case Tag::Boxed:
+    case Tag::Ref:
+      return name + "(" + to_debug_string(kind.own) + ")";
+    case Tag::Corvel:
+    case Tag::VarCorvel:
+      return name + "(" + type_text(kind.ty) + ")";
+    case Tag::Custom:
+      return name + "(" + type_text(kind.ty) + ", " + std::string(kind.override_name.text) + ")";
+  }
+  return name;
+}
+
+std::string to_debug_string(const UnsizedField& field) {
+  return "UnsizedField { kind: " + to_debug_string(field.kind) +
+         ", field: FieldInfo { accessor: " + syntax::print_tokens(field.field.accessor) +
+         ", index: " + std::to_string(field.field.index) + " } }";
+}
+
+}  // namespace corvel::make_varule

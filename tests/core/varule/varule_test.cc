@@ -1,0 +1,205 @@
+// varule_test.cc — #[derive(VarULE)]: golden expansions, the custom validator, ordered checks.
+#include "varule/varule.h"
+
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "support/golden.h"
+
+namespace corvel::varule {
+namespace {
+
+using syntax::Item;
+using syntax::Span;
+using syntax::TokenStream;
+using testing::CompileError;
+using testing::IsOnlyCompileError;
+using testing::lex_or_die;
+using testing::parse_item_or_die;
+
+struct GoldenCase {
+  const char* name;
+  const char* input;
+  const char* custom_validator;  // nullptr: none
+  const char* expected;
+};
+
+TEST(VarUleDeriveTest, GoldenExpansions) {
+  const GoldenCase cases[] = {
+      {"one-field transparent tuple struct", "#[repr(transparent)] struct S([u8]);", nullptr,
+       R"(
+        const __IMPL_VarULE_FOR_S_ULE_SIZE: usize = 0;
+        unsafe impl corvel::ule::VarULE for S {
+            #[inline]
+            fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+                debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
+                let Some(last_field_bytes) = bytes_one.get(ZERO..) else {
+                    return Err(corvel::ule::UleError::parse::<Self>());
+                };
+                const ZERO: usize = 0;
+                <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+                Ok(())
+            }
+            #[inline]
+            unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
+                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
+                let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
+                let entire_struct_as_slice: *const [u8] =
+                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                &*(entire_struct_as_slice as *const Self)
+            }
+        }
+      )"},
+      {"sized prefix, named fields", "#[repr(C, packed)] pub struct S { a: u32, b: u16, rest: str }",
+       nullptr, R"(
+        const __IMPL_VarULE_FOR_S_ULE_SIZE: usize =
+            0 + ::core::mem::size_of::<u32>() + ::core::mem::size_of::<u16>();
+        unsafe impl corvel::ule::VarULE for S {
+            #[inline]
+            fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+                debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_S_ULE_SIZE);
+                let Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
+                    return Err(corvel::ule::UleError::parse::<Self>());
+                };
+                const ZERO: usize = 0;
+                ;
+                const SIZE_0: usize = ::core::mem::size_of::<u32>();
+                const OFFSET_0: usize = ZERO + SIZE_0;
+                if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                    <u32 as corvel::ule::ULE>::validate_bytes(bytes)?;
+                } else {
+                    return Err(corvel::ule::UleError::parse::<Self>());
+                }
+                ;
+                ;
+                const SIZE_1: usize = ::core::mem::size_of::<u16>();
+                const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+                if let Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
+                    <u16 as corvel::ule::ULE>::validate_bytes(bytes)?;
+                } else {
+                    return Err(corvel::ule::UleError::parse::<Self>());
+                }
+                ;
+                <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+                Ok(())
+            }
+            #[inline]
+            unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
+                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
+                let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
+                let entire_struct_as_slice: *const [u8] =
+                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                &*(entire_struct_as_slice as *const Self)
+            }
+        }
+      )"},
+      // The custom statements stand where the last field's own check would be.
+      {"custom validator, tuple struct", "#[repr(C)] #[repr(packed)] struct M(u8, [u8]);",
+       "multi_check(last_field_bytes)?;", R"(
+        const __IMPL_VarULE_FOR_M_ULE_SIZE: usize = 0 + ::core::mem::size_of::<u8>();
+        unsafe impl corvel::ule::VarULE for M {
+            #[inline]
+            fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+                debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
+                let Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
+                    return Err(corvel::ule::UleError::parse::<Self>());
+                };
+                const ZERO: usize = 0;
+                ;
+                const SIZE_0: usize = ::core::mem::size_of::<u8>();
+                const OFFSET_0: usize = ZERO + SIZE_0;
+                if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                    <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
+                } else {
+                    return Err(corvel::ule::UleError::parse::<Self>());
+                }
+                ;
+                multi_check(last_field_bytes)?;
+                Ok(())
+            }
+            #[inline]
+            unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
+                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_M_ULE_SIZE..);
+                let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
+                let entire_struct_as_slice: *const [u8] =
+                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                &*(entire_struct_as_slice as *const Self)
+            }
+        }
+      )"},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<TokenStream> custom;
+    if (c.custom_validator != nullptr) custom = lex_or_die(c.custom_validator);
+    EXPECT_TOKENS(derive_impl(parse_item_or_die(c.input), custom), c.expected);
+  }
+}
+
+TEST(VarUleDeriveTest, SizeConstantIsNamedAfterTheStructAtTheCallSite) {
+  const Item item = parse_item_or_die("#[repr(transparent)] struct r#Raw(str);");
+  const TokenStream out = derive_impl(item, std::nullopt);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_TRUE(out[1].is_ident("__IMPL_VarULE_FOR_Raw_ULE_SIZE"));
+  EXPECT_EQ(out[1].span, syntax::kCallSite);
+}
+
+enum class At { Item, Generics };
+
+struct ErrorCase {
+  const char* input;
+  const char* message;
+  At at;
+};
+
+constexpr const char* kRepr =
+    "derive(VarULE) must be applied to a #[repr(C, packed)] or #[repr(transparent)] type";
+constexpr const char* kGenerics =
+    "derive(VarULE) must be applied to a struct without any generics";
+constexpr const char* kStruct = "derive(VarULE) must be applied to a struct";
+constexpr const char* kNonEmpty = "derive(VarULE) must be applied to a non-empty struct";
+
+TEST(VarUleDeriveTest, ChecksRunInOrderAndReportTheFirstFailure) {
+  const ErrorCase cases[] = {
+      {"struct S { rest: [u8] }", kRepr, At::Item},
+      {"#[repr(C)] struct S { rest: [u8] }", kRepr, At::Item},
+      {"#[repr(packed)] struct S { rest: [u8] }", kRepr, At::Item},
+      {"#[repr(C, packed(1))] struct S { rest: [u8] }", kRepr, At::Item},
+      {"enum E { A }", kRepr, At::Item},
+      {"union U { a: u8 }", kRepr, At::Item},
+      // A wrong repr wins over generics.
+      {"#[repr(C)] struct S<'a> { a: &'a [u8] }", kRepr, At::Item},
+      {"#[repr(C, packed)] struct S<'a> { a: u8, rest: [u8] }", kGenerics, At::Generics},
+      {"#[repr(transparent)] struct S<T: ?Sized>(T);", kGenerics, At::Generics},
+      {"#[repr(transparent)] struct S<const N: usize>([u8]);", kGenerics, At::Generics},
+      {"#[repr(transparent)] enum E { A }", kStruct, At::Item},
+      {"#[repr(C, packed)] union U { a: u8 }", kStruct, At::Item},
+      {"#[repr(C, packed)] struct S;", kNonEmpty, At::Item},
+      {"#[repr(C, packed)] struct S {}", kNonEmpty, At::Item},
+      {"#[repr(transparent)] struct S();", kNonEmpty, At::Item},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    const Item item = parse_item_or_die(c.input);
+    CompileError error;
+    ASSERT_TRUE(IsOnlyCompileError(derive_impl(item, std::nullopt), &error));
+    EXPECT_EQ(error.message, c.message);
+    const Span whole{item.tok(0).span, item.tok(item.tokens.size() - 1).span};
+    const Span expected = c.at == At::Item ? whole : item.span_of(*item.generics.list);
+    EXPECT_EQ(error.span.first, expected.first);
+    EXPECT_EQ(error.span.last, expected.last);
+  }
+}
+
+// A custom validator does not bypass the checks.
+TEST(VarUleDeriveTest, CustomValidatorStillChecksTheShape) {
+  const Item item = parse_item_or_die("#[repr(C)] struct S { rest: [u8] }");
+  EXPECT_TRUE(IsOnlyCompileError(derive_impl(item, lex_or_die("check()?;"))));
+}
+
+}  // namespace
+}  // namespace corvel::varule
