@@ -4,10 +4,11 @@ use std::env;
 use std::ffi::OsString;
 use std::fs;
 use std::io;
+use std::num::NonZeroUsize;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::Mutex;
+use std::sync::{Mutex, PoisonError};
 use std::thread;
 use std::time::SystemTime;
 
@@ -15,7 +16,8 @@ const NO_COMPILER: &str = "corvel-derive needs a C++20 compiler to build its cor
                            clang++ (Debian: apt-get install g++), or point CXX at one";
 
 fn main() {
-    let manifest_dir = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let manifest_dir =
+        PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let core = manifest_dir.join("core");
 
@@ -27,11 +29,21 @@ fn main() {
     for file in &files {
         println!("cargo:rerun-if-changed={}", file.display());
     }
-    let sources: Vec<&PathBuf> = files.iter().filter(|f| f.extension().is_some_and(|e| e == "cc")).collect();
+    let sources: Vec<&PathBuf> = files
+        .iter()
+        .filter(|f| f.extension().is_some_and(|e| e == "cc"))
+        .collect();
 
     let (compiler, compiler_args) = find_compiler();
     let mut flags: Vec<OsString> = compiler_args;
-    for flag in ["-std=c++20", "-O2", "-g0", "-fPIC", "-fvisibility=hidden", "-I"] {
+    for flag in [
+        "-std=c++20",
+        "-O2",
+        "-g0",
+        "-fPIC",
+        "-fvisibility=hidden",
+        "-I",
+    ] {
         flags.push(flag.into());
     }
     flags.push(core.clone().into_os_string());
@@ -52,10 +64,17 @@ fn main() {
             let relative = source.strip_prefix(&core).expect("source under core/");
             let object = obj_dir.join(relative).with_extension("o");
             let depfile = object.with_extension("d");
-            Job { source: (*source).clone(), object, depfile }
+            Job {
+                source: (*source).clone(),
+                object,
+                depfile,
+            }
         })
         .collect();
-    let stale: Vec<&Job> = jobs.iter().filter(|job| !stamp_matches || !job.up_to_date()).collect();
+    let stale: Vec<&Job> = jobs
+        .iter()
+        .filter(|job| !stamp_matches || !job.up_to_date())
+        .collect();
 
     let results = compile_all(&compiler, &flags, &stale);
     // A compiler that cannot be started explains every other failure: report it alone.
@@ -104,6 +123,11 @@ fn main() {
         _ => "stdc++",
     };
     println!("cargo:rustc-link-lib=dylib={runtime}");
+    // A symbol the core declares but never defines would otherwise surface only when the
+    // compiler loads the macro library, as an obscure load failure at the first macro use.
+    if target_os == "linux" {
+        println!("cargo:rustc-link-arg=-Wl,-z,defs");
+    }
 }
 
 /// Every file under `dir`, recursively.
@@ -154,11 +178,19 @@ struct Job {
 impl Job {
     /// True when the object is newer than its source and every header the last compile read.
     fn up_to_date(&self) -> bool {
-        let Some(object_time) = mtime(&self.object) else { return false };
-        let Ok(deps) = fs::read_to_string(&self.depfile) else { return false };
-        let mut inputs = parse_depfile(&deps);
+        let Some(object_time) = mtime(&self.object) else {
+            return false;
+        };
+        let Ok(deps) = fs::read_to_string(&self.depfile) else {
+            return false;
+        };
+        let Some(mut inputs) = parse_depfile(&deps) else {
+            return false;
+        };
         inputs.push(self.source.clone());
-        inputs.iter().all(|input| mtime(input).is_some_and(|t| t <= object_time))
+        inputs
+            .iter()
+            .all(|input| mtime(input).is_some_and(|t| t <= object_time))
     }
 }
 
@@ -166,15 +198,18 @@ fn mtime(path: &Path) -> Option<SystemTime> {
     fs::metadata(path).and_then(|m| m.modified()).ok()
 }
 
-/// The prerequisites of a make-style dependency file (`obj.o: a.cc b.h \` ...).
-fn parse_depfile(text: &str) -> Vec<PathBuf> {
-    let Some(colon) = text.find(": ") else { return Vec::new() };
+/// The prerequisites of a make-style dependency file (`obj.o: a.cc b.h \` ...); `None` when
+/// the file has no rule at all (a truncated write).
+fn parse_depfile(text: &str) -> Option<Vec<PathBuf>> {
+    let colon = text.find(": ")?;
     let mut paths = Vec::new();
     let mut current = String::new();
     let mut chars = text[colon + 2..].chars().peekable();
     while let Some(c) = chars.next() {
         match c {
-            '\\' if matches!(chars.peek(), Some(' ' | '#')) => current.push(chars.next().unwrap_or(' ')),
+            '\\' if matches!(chars.peek(), Some(' ' | '#')) => {
+                current.push(chars.next().unwrap_or(' '))
+            }
             '\\' if matches!(chars.peek(), Some('\n' | '\r')) => {}
             '$' if chars.peek() == Some(&'$') => {
                 chars.next();
@@ -191,7 +226,7 @@ fn parse_depfile(text: &str) -> Vec<PathBuf> {
     if !current.is_empty() {
         paths.push(PathBuf::from(current));
     }
-    paths
+    Some(paths)
 }
 
 enum CompileResult<'a> {
@@ -202,23 +237,31 @@ enum CompileResult<'a> {
 }
 
 /// Compiles `jobs` on at most `NUM_JOBS` threads; results come back in job order.
-fn compile_all<'a>(compiler: &OsString, flags: &[OsString], jobs: &[&'a Job]) -> Vec<CompileResult<'a>> {
+fn compile_all<'a>(
+    compiler: &OsString,
+    flags: &[OsString],
+    jobs: &[&'a Job],
+) -> Vec<CompileResult<'a>> {
     let threads = env::var("NUM_JOBS")
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
-        .or_else(|| thread::available_parallelism().ok().map(|n| n.get()))
+        .or_else(|| thread::available_parallelism().ok().map(NonZeroUsize::get))
         .unwrap_or(1)
         .clamp(1, jobs.len().max(1));
     let next = AtomicUsize::new(0);
-    let results: Mutex<Vec<Option<CompileResult<'a>>>> = Mutex::new((0..jobs.len()).map(|_| None).collect());
+    let results: Mutex<Vec<Option<CompileResult<'a>>>> =
+        Mutex::new((0..jobs.len()).map(|_| None).collect());
     thread::scope(|scope| {
         for _ in 0..threads {
             scope.spawn(|| loop {
                 let index = next.fetch_add(1, Ordering::Relaxed);
                 let Some(job) = jobs.get(index) else { break };
                 let result = compile(compiler, flags, job);
-                let stop = matches!(result, CompileResult::NotFound | CompileResult::SpawnError(_));
-                results.lock().unwrap_or_else(|e| e.into_inner())[index] = Some(result);
+                let stop = matches!(
+                    result,
+                    CompileResult::NotFound | CompileResult::SpawnError(_)
+                );
+                results.lock().unwrap_or_else(PoisonError::into_inner)[index] = Some(result);
                 if stop {
                     // No point starting more compiles when the compiler cannot be run at all.
                     next.store(jobs.len(), Ordering::Relaxed);
@@ -227,13 +270,21 @@ fn compile_all<'a>(compiler: &OsString, flags: &[OsString], jobs: &[&'a Job]) ->
             });
         }
     });
-    results.into_inner().unwrap_or_else(|e| e.into_inner()).into_iter().flatten().collect()
+    results
+        .into_inner()
+        .unwrap_or_else(PoisonError::into_inner)
+        .into_iter()
+        .flatten()
+        .collect()
 }
 
 fn compile<'a>(compiler: &OsString, flags: &[OsString], job: &'a Job) -> CompileResult<'a> {
     if let Some(parent) = job.object.parent() {
         if let Err(e) = fs::create_dir_all(parent) {
-            return CompileResult::Failed { job, stderr: format!("cannot create {}: {e}\n", parent.display()) };
+            return CompileResult::Failed {
+                job,
+                stderr: format!("cannot create {}: {e}\n", parent.display()),
+            };
         }
     }
     let output = Command::new(compiler)

@@ -87,7 +87,11 @@ pub(crate) fn expand(kind: MacroKind, argument: TokenStream, item: TokenStream) 
     }
 }
 
-fn expand_unguarded(kind: MacroKind, argument: TokenStream, item: TokenStream) -> Result<TokenStream, String> {
+fn expand_unguarded(
+    kind: MacroKind,
+    argument: TokenStream,
+    item: TokenStream,
+) -> Result<TokenStream, String> {
     // SAFETY: a plain function of the core without arguments.
     let version = unsafe { corvel_core__abi_version() };
     if version != CORVEL_CORE_ABI_VERSION {
@@ -118,8 +122,12 @@ fn expand_unguarded(kind: MacroKind, argument: TokenStream, item: TokenStream) -
     // SAFETY: `output` is a live, non-NULL result of corvel_core__expand.
     let stream = unsafe { corvel_core__Output__stream(output.0) };
     let (records, text) = borrow_stream(&stream)?;
-    Decoder { table: &encoder.table, input_text: encoder.text.as_bytes(), call_site: Span::call_site() }
-        .decode(records, text)
+    Decoder {
+        table: &encoder.table,
+        input_text: encoder.text.as_bytes(),
+        call_site: Span::call_site(),
+    }
+    .decode(records, text)
 }
 
 /// Frees the core's output when dropped, also when the rebuild unwinds.
@@ -168,7 +176,11 @@ struct Encoder {
 
 impl Encoder {
     fn new() -> Self {
-        Encoder { table: vec![Entry::Span(Span::call_site())], tokens: Vec::new(), text: String::new() }
+        Encoder {
+            table: vec![Entry::Span(Span::call_site())],
+            tokens: Vec::new(),
+            text: String::new(),
+        }
     }
 
     /// Appends the records of `stream`; returns their range in `tokens`.
@@ -194,7 +206,10 @@ impl Encoder {
                         Delimiter::None => CV_DELIM_NONE,
                     };
                     self.push_span(CV_TOKEN_OPEN, delimiter, Entry::Span(group.span()))?;
-                    stack.push((group.stream().into_iter(), Some((delimiter, group.span_close()))));
+                    stack.push((
+                        group.stream().into_iter(),
+                        Some((delimiter, group.span_close())),
+                    ));
                 }
                 TokenTree::Ident(ref ident) => {
                     let start = self.text.len();
@@ -204,7 +219,11 @@ impl Encoder {
                 TokenTree::Punct(ref punct) => {
                     let start = self.text.len();
                     self.text.push(punct.as_char());
-                    let flags = if punct.spacing() == Spacing::Joint { CV_FLAG_JOINT } else { 0 };
+                    let flags = if punct.spacing() == Spacing::Joint {
+                        CV_FLAG_JOINT
+                    } else {
+                        0
+                    };
                     self.push_leaf(CV_TOKEN_PUNCT, flags, start, tree)?;
                 }
                 TokenTree::Literal(ref literal) => {
@@ -220,18 +239,44 @@ impl Encoder {
     fn push_span(&mut self, kind: u8, delimiter: u8, entry: Entry) -> Result<(), String> {
         let span = self.next_span()?;
         self.table.push(entry);
-        self.tokens.push(CvToken { kind, delimiter, flags: 0, reserved: 0, span, text_offset: 0, text_len: 0 });
+        self.tokens.push(CvToken {
+            kind,
+            delimiter,
+            flags: 0,
+            reserved: 0,
+            span,
+            text_offset: 0,
+            text_len: 0,
+        });
         Ok(())
     }
 
-    fn push_leaf(&mut self, kind: u8, flags: u8, start: usize, tree: TokenTree) -> Result<(), String> {
+    fn push_leaf(
+        &mut self,
+        kind: u8,
+        flags: u8,
+        start: usize,
+        tree: TokenTree,
+    ) -> Result<(), String> {
         let span = self.next_span()?;
         let end = self.text.len();
-        let (Ok(text_offset), Ok(text_len)) = (u32::try_from(start), u32::try_from(end - start)) else {
+        let (Ok(text_offset), Ok(text_len)) = (u32::try_from(start), u32::try_from(end - start))
+        else {
             return Err("corvel-derive: the item's text is too large for the C++ core".to_owned());
         };
-        self.table.push(Entry::Leaf { tree, text: start..end });
-        self.tokens.push(CvToken { kind, delimiter: 0, flags, reserved: 0, span, text_offset, text_len });
+        self.table.push(Entry::Leaf {
+            tree,
+            text: start..end,
+        });
+        self.tokens.push(CvToken {
+            kind,
+            delimiter: 0,
+            flags,
+            reserved: 0,
+            span,
+            text_offset,
+            text_len,
+        });
         Ok(())
     }
 
@@ -267,11 +312,18 @@ impl Decoder<'_> {
                         CV_DELIM_BRACE => Delimiter::Brace,
                         CV_DELIM_BRACKET => Delimiter::Bracket,
                         CV_DELIM_NONE => Delimiter::None,
-                        other => return Err(bad_record(index, &format!("unknown delimiter {other}"))),
+                        other => {
+                            return Err(bad_record(index, &format!("unknown delimiter {other}")))
+                        }
                     };
                     let span = self.span_at(record.span);
                     let trees = std::mem::take(&mut top);
-                    stack.push(Frame { delimiter, wire_delimiter: record.delimiter, span, trees });
+                    stack.push(Frame {
+                        delimiter,
+                        wire_delimiter: record.delimiter,
+                        span,
+                        trees,
+                    });
                     continue;
                 }
                 CV_TOKEN_CLOSE => {
@@ -279,7 +331,10 @@ impl Decoder<'_> {
                         return Err(bad_record(index, "a group closes that was never opened"));
                     };
                     if frame.wire_delimiter != record.delimiter {
-                        return Err(bad_record(index, "a group closes with another delimiter than it opened"));
+                        return Err(bad_record(
+                            index,
+                            "a group closes with another delimiter than it opened",
+                        ));
                     }
                     let inner = std::mem::replace(&mut top, frame.trees);
                     let mut group = Group::new(frame.delimiter, inner.into_iter().collect());
@@ -315,7 +370,9 @@ impl Decoder<'_> {
             return None;
         }
         match self.table.get(record.span as usize)? {
-            Entry::Leaf { tree, text: range } if self.input_text.get(range.clone())? == text.as_bytes() => {
+            Entry::Leaf { tree, text: range }
+                if self.input_text.get(range.clone())? == text.as_bytes() =>
+            {
                 let same_kind = matches!(
                     (tree, record.kind),
                     (TokenTree::Ident(_), CV_TOKEN_IDENT)
@@ -335,12 +392,18 @@ impl Decoder<'_> {
         let span = self.span_at(record.span);
         let ident = if let Some(name) = text.strip_prefix("r#") {
             if !is_ident(name) || !can_be_raw(name) {
-                return Err(bad_record(index, &format!("`{text}` is not a valid raw identifier")));
+                return Err(bad_record(
+                    index,
+                    &format!("`{text}` is not a valid raw identifier"),
+                ));
             }
             Ident::new_raw(name, span)
         } else {
             if !is_ident(text) {
-                return Err(bad_record(index, &format!("`{text}` is not a valid identifier")));
+                return Err(bad_record(
+                    index,
+                    &format!("`{text}` is not a valid identifier"),
+                ));
             }
             Ident::new(text, span)
         };
@@ -350,12 +413,22 @@ impl Decoder<'_> {
     fn punct(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
         let mut chars = text.chars();
         let (Some(ch), None) = (chars.next(), chars.next()) else {
-            return Err(bad_record(index, &format!("punctuation `{text}` is not one character")));
+            return Err(bad_record(
+                index,
+                &format!("punctuation `{text}` is not one character"),
+            ));
         };
         if !PUNCT_CHARS.contains(ch) {
-            return Err(bad_record(index, &format!("`{ch}` is not a punctuation character")));
+            return Err(bad_record(
+                index,
+                &format!("`{ch}` is not a punctuation character"),
+            ));
         }
-        let spacing = if record.flags & CV_FLAG_JOINT != 0 { Spacing::Joint } else { Spacing::Alone };
+        let spacing = if record.flags & CV_FLAG_JOINT != 0 {
+            Spacing::Joint
+        } else {
+            Spacing::Alone
+        };
         if let Some(TokenTree::Punct(original)) = self.verbatim(record, text) {
             if original.spacing() == spacing {
                 return Ok(TokenTree::Punct(original.clone()));
@@ -370,8 +443,16 @@ impl Decoder<'_> {
         if let Some(tree) = self.verbatim(record, text) {
             return Ok(tree.clone());
         }
-        let Some(mut literal) = fast_literal(text).or_else(|| text.parse::<Literal>().ok()) else {
-            return Err(bad_record(index, &format!("`{text}` is not a valid literal")));
+        let parsed = || {
+            lexically_complete(text)
+                .then(|| text.parse::<Literal>().ok())
+                .flatten()
+        };
+        let Some(mut literal) = fast_literal(text).or_else(parsed) else {
+            return Err(bad_record(
+                index,
+                &format!("`{text}` is not a valid literal"),
+            ));
         };
         literal.set_span(self.span_at(record.span));
         Ok(TokenTree::Literal(literal))
@@ -394,7 +475,10 @@ fn text_of<'t>(record: &CvToken, text: &'t [u8], index: usize) -> Result<&'t str
 /// Builds the literals the generators write most (`0`, `3usize`, `7u8`, `"text"`) without
 /// going through the compiler's literal parser.
 fn fast_literal(text: &str) -> Option<Literal> {
-    let digits_end = text.bytes().position(|b| !b.is_ascii_digit()).unwrap_or(text.len());
+    let digits_end = text
+        .bytes()
+        .position(|b| !b.is_ascii_digit())
+        .unwrap_or(text.len());
     let (digits, suffix) = text.split_at(digits_end);
     // A leading zero or an empty digit run would not survive the round trip as written.
     let canonical = !digits.is_empty() && (digits == "0" || !digits.starts_with('0'));
@@ -413,13 +497,57 @@ fn fast_literal(text: &str) -> Option<Literal> {
     Some(Literal::string(inner))
 }
 
+/// Whether `text` is one literal token as far as its quotes go. The compiler's literal parser
+/// reports an unterminated quote as an error of its own and then panics, so such texts are
+/// refused here; malformed numbers and escapes it reports at the literal, which is fine.
+fn lexically_complete(text: &str) -> bool {
+    let is_word = |b: u8| b.is_ascii_alphanumeric() || b == b'_';
+    let Some(open) = text.find(['"', '\'']) else {
+        return text
+            .bytes()
+            .all(|b| is_word(b) || matches!(b, b'.' | b'+' | b'-'));
+    };
+    let prefix = &text[..open];
+    let hashes = prefix.bytes().rev().take_while(|&b| b == b'#').count();
+    let raw = match &prefix[..prefix.len() - hashes] {
+        "r" | "br" | "cr" => true,
+        "" | "b" | "c" if hashes == 0 => false,
+        _ => return false,
+    };
+    let quote = text.as_bytes()[open];
+    let body = &text[open + 1..];
+    let end = if raw {
+        if quote != b'"' {
+            return false;
+        }
+        let terminator = format!("\"{}", "#".repeat(hashes));
+        body.find(&terminator).map(|at| at + terminator.len())
+    } else {
+        let mut escaped = false;
+        body.bytes()
+            .position(|b| {
+                let closes = !escaped && b == quote;
+                escaped = !escaped && b == b'\\';
+                closes
+            })
+            .map(|at| at + 1)
+    };
+    end.is_some_and(|end| body.as_bytes()[end..].iter().all(|&b| is_word(b)))
+}
+
 /// Whether `Ident::new` accepts `text` (it panics otherwise). Non-ASCII characters are
 /// judged by the Unicode alphabetic and alphanumeric classes, close to the identifier rules.
 fn is_ident(text: &str) -> bool {
     let mut chars = text.chars();
-    let Some(first) = chars.next() else { return false };
-    let start_ok = first == '_' || first.is_ascii_alphabetic() || (!first.is_ascii() && first.is_alphabetic());
-    start_ok && chars.all(|c| c == '_' || c.is_ascii_alphanumeric() || (!c.is_ascii() && c.is_alphanumeric()))
+    let Some(first) = chars.next() else {
+        return false;
+    };
+    let start_ok =
+        first == '_' || first.is_ascii_alphabetic() || (!first.is_ascii() && first.is_alphabetic());
+    start_ok
+        && chars.all(|c| {
+            c == '_' || c.is_ascii_alphanumeric() || (!c.is_ascii() && c.is_alphanumeric())
+        })
 }
 
 /// Whether `Ident::new_raw` accepts `name`: path-segment keywords and `_` cannot be raw.
@@ -428,7 +556,9 @@ fn can_be_raw(name: &str) -> bool {
 }
 
 fn bad_record(index: usize, problem: &str) -> String {
-    format!("corvel-derive: the C++ core returned a malformed token stream (record {index}: {problem})")
+    format!(
+        "corvel-derive: the C++ core returned a malformed token stream (record {index}: {problem})"
+    )
 }
 
 /// `::core::compile_error! { "message" }` at the call site.

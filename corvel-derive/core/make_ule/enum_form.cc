@@ -16,6 +16,9 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
+// Templates put a space between punctuation and a placeholder (`< #name`): written together,
+// the punctuation would be lexed as joined to the `#` and then glued to the substituted token.
+
 // Every byte value some variant has as discriminant.
 using ByteSet = std::bitset<256>;
 
@@ -126,7 +129,7 @@ TokenStream make_new_from_u8(const Token& name, const Token& ule_name) {
       #[doc = r" Attempt to construct the value from its corresponding integer,"]
       #[doc = r" returning `None` if not possible"]
       pub(crate) fn new_from_u8(value: u8) -> Option<Self> {
-        if <#ule_name as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
+        if < #ule_name as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
           Some(corvel::ule::AsULE::from_unaligned(#ule_name(value)))
         } else {
           None

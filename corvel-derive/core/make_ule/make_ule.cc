@@ -20,11 +20,14 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
+// Templates put a space between punctuation and a placeholder (`< #name`): written together,
+// the punctuation would be lexed as joined to the `#` and then glued to the substituted token.
+
 TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
   static const Template kMapKv(R"(
     impl<'a> corvel::maps::CorvelMapKV<'a> for #name {
       type Container = corvel::Corvel<'a, #name>;
-      type Slice = corvel::CorvelSlice<#name>;
+      type Slice = corvel::CorvelSlice< #name>;
       type GetType = #ule_name;
       type OwnedType = #name;
     }
@@ -36,8 +39,8 @@ TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
   static const Template kDebug(R"(
     impl core::fmt::Debug for #ule_name {
       fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-        let this = <#name as corvel::ule::AsULE>::from_unaligned(*self);
-        <#name as core::fmt::Debug>::fmt(&this, f)
+        let this = < #name as corvel::ule::AsULE>::from_unaligned(*self);
+        < #name as core::fmt::Debug>::fmt(&this, f)
       }
     }
   )");
@@ -53,9 +56,9 @@ TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
     }
     impl core::cmp::Ord for #ule_name {
       fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = <#name as corvel::ule::AsULE>::from_unaligned(*self);
-        let other = <#name as corvel::ule::AsULE>::from_unaligned(*other);
-        <#name as core::cmp::Ord>::cmp(&this, &other)
+        let this = < #name as corvel::ule::AsULE>::from_unaligned(*self);
+        let other = < #name as corvel::ule::AsULE>::from_unaligned(*other);
+        < #name as core::cmp::Ord>::cmp(&this, &other)
       }
     }
   )");
@@ -89,9 +92,9 @@ TokenStream make_ule_struct(const Token& name, const Token& ule_name, const synt
 TokenStream make_as_ule_impl(const Token& name, const Token& ule_name, const syntax::Fields& body,
                              const std::vector<utils::FieldInfo>& fields) {
   static const Template kToField(
-      "#setter <#ty as corvel::ule::AsULE>::to_unaligned(self.#accessor)");
+      "#setter < #ty as corvel::ule::AsULE>::to_unaligned(self. #accessor)");
   static const Template kFromField(
-      "#setter <#ty as corvel::ule::AsULE>::from_unaligned(unaligned.#accessor)");
+      "#setter < #ty as corvel::ule::AsULE>::from_unaligned(unaligned. #accessor)");
   static const Template kAsUle(R"(
     impl corvel::ule::AsULE for #name {
       type ULE = #ule_name;
@@ -127,7 +130,7 @@ TokenStream make_hash_impl(const Token& ule_name) {
     #[expect(clippy::derive_hash_xor_eq)]
     impl core::hash::Hash for #ule_name {
       fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
-        state.write(<#ule_name as corvel::ule::ULE>::slice_as_bytes(&[*self]));
+        state.write(< #ule_name as corvel::ule::ULE>::slice_as_bytes(&[*self]));
       }
     }
   )");

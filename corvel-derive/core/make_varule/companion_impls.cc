@@ -12,6 +12,9 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
+// Templates put a space between punctuation and a placeholder (`< #name`): written together,
+// the punctuation would be lexed as joined to the `#` and then glued to the substituted token.
+
 // Equality and hashing look at the encoded bytes, so the two always agree.
 TokenStream make_eq(const Token& ule_name) {
   static const Template kEq(R"(
@@ -37,7 +40,7 @@ TokenStream make_ord(const Token& name, const Token& ule_name, const TokenStream
       fn cmp(&self, other: &Self) -> core::cmp::Ordering {
         let this = #from_companion::tavlin_borrow(self);
         let other = #from_companion::tavlin_borrow(other);
-        <#name as core::cmp::Ord>::cmp(&this, &other)
+        < #name as core::cmp::Ord>::cmp(&this, &other)
       }
     }
   )");
@@ -49,9 +52,9 @@ TokenStream make_map_kv(const Token& ule_name) {
   static const Template kMapKv(R"(
     impl<'a> corvel::maps::CorvelMapKV<'a> for #ule_name {
       type Container = corvel::VarCorvel<'a, #ule_name>;
-      type Slice = corvel::VarCorvelSlice<#ule_name>;
+      type Slice = corvel::VarCorvelSlice< #ule_name>;
       type GetType = #ule_name;
-      type OwnedType = corvel::__corvel_internal_reexport::boxed::Box<#ule_name>;
+      type OwnedType = corvel::__corvel_internal_reexport::boxed::Box< #ule_name>;
     }
   )");
   return kMapKv.expand({{"ule_name", ule_name}});
@@ -64,7 +67,7 @@ TokenStream make_serialize(const Token& name, const Token& ule_name,
       fn serialize<S>(&self, serializer: S) -> Result<S::Ok, S::Error> where S: #serde_path::Serializer {
         if serializer.is_human_readable() {
           let this = #from_companion::tavlin_borrow(self);
-          <#name as #serde_path::Serialize>::serialize(&this, serializer)
+          < #name as #serde_path::Serialize>::serialize(&this, serializer)
         } else {
           serializer.serialize_bytes(corvel::ule::VarULE::as_bytes(self))
         }
@@ -81,13 +84,13 @@ TokenStream make_serialize(const Token& name, const Token& ule_name,
 TokenStream make_deserialize(const Token& name, const Token& ule_name,
                              const TokenStream& serde_path) {
   static const Template kDeserialize(R"(
-    impl<'de> #serde_path::Deserialize<'de> for corvel::__corvel_internal_reexport::boxed::Box<#ule_name> {
+    impl<'de> #serde_path::Deserialize<'de> for corvel::__corvel_internal_reexport::boxed::Box< #ule_name> {
       fn deserialize<D>(deserializer: D) -> Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if deserializer.is_human_readable() {
-          let this = <#name as #serde_path::Deserialize>::deserialize(deserializer)?;
+          let this = < #name as #serde_path::Deserialize>::deserialize(deserializer)?;
           Ok(corvel::ule::encode_varule_to_box(&this))
         } else {
-          let deserialized = <&#ule_name>::deserialize(deserializer)?;
+          let deserialized = <& #ule_name>::deserialize(deserializer)?;
           Ok(corvel::ule::VarULE::to_boxed(deserialized))
         }
       }
@@ -96,7 +99,7 @@ TokenStream make_deserialize(const Token& name, const Token& ule_name,
       fn deserialize<D>(deserializer: D) -> Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if !deserializer.is_human_readable() {
           let bytes = <&[u8]>::deserialize(deserializer)?;
-          <#ule_name as corvel::ule::VarULE>::parse_bytes(bytes).map_err(#serde_path::de::Error::custom)
+          < #ule_name as corvel::ule::VarULE>::parse_bytes(bytes).map_err(#serde_path::de::Error::custom)
         } else {
           Err(#serde_path::de::Error::custom(#readable_error))
         }
@@ -117,7 +120,7 @@ TokenStream make_debug(const Token& name, const Token& ule_name,
     impl core::fmt::Debug for #ule_name {
       fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
         let this = #from_companion::tavlin_borrow(self);
-        <#name as core::fmt::Debug>::fmt(&this, f)
+        < #name as core::fmt::Debug>::fmt(&this, f)
       }
     }
   )");
@@ -142,7 +145,7 @@ TokenStream make_hash(const Token& ule_name) {
     #[expect(clippy::derive_hash_xor_eq)]
     impl core::hash::Hash for #ule_name {
       fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
-        state.write(<#ule_name as corvel::ule::VarULE>::as_bytes(&self));
+        state.write(< #ule_name as corvel::ule::VarULE>::as_bytes(&self));
       }
     }
   )");
@@ -154,7 +157,7 @@ TokenStream make_hash(const Token& ule_name) {
 CompanionImpls make_companion_impls(const Token& name, const Token& ule_name,
                                     const utils::CorvelAttrs& attrs) {
   static const Template kFromCompanion(
-      "<#name as corvel::__corvel_internal_reexport::Tavlin<#ule_name>>");
+      "< #name as corvel::__corvel_internal_reexport::Tavlin< #ule_name>>");
   static const Template kSerdePath("corvel::__corvel_internal_reexport::serde");
   const TokenStream from_companion =
       kFromCompanion.expand({{"name", name}, {"ule_name", ule_name}});

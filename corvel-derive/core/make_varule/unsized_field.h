@@ -44,9 +44,14 @@ struct TypeRef {
   syntax::TypeId id = syntax::kNoType;
 
   const syntax::TypeNode& node() const { return item->type(id); }
-  /// The type's tokens as written.
-  syntax::Fragment tokens() const { return syntax::Fragment(item->tokens, node().tokens); }
+  /// The type's tokens as written, detached from their source neighbours.
+  syntax::TokenStream tokens() const;
 };
+
+/// `fragment`'s tokens for use in a new place: a trailing punctuation mark is no longer joined
+/// to whatever followed it in the source (the `>` of `Cow<'a, str>,` is lexed as joined to
+/// the `,`; written before `as` it must stand alone).
+syntax::TokenStream detached(const syntax::Fragment& fragment);
 
 /// The plain unsized shape behind an owning or borrowing field: `[T]` or `str`.
 struct OwnULETy {

@@ -70,6 +70,15 @@ struct Mark {
   std::uint32_t column = 1;
 };
 
+// "unexpected character `\`", with control characters written as their code.
+std::string describe_unexpected(unsigned char c) {
+  if (c < 0x20 || c == 0x7f) {
+    static const char kHex[] = "0123456789ABCDEF";
+    return std::string("unexpected character U+00") + kHex[c >> 4] + kHex[c & 0xF];
+  }
+  return std::string("unexpected character `") + static_cast<char>(c) + "`";
+}
+
 SourcePos pos_between(Mark from, Mark to) {
   return SourcePos{from.line, from.column, to.line, to.column, from.offset, to.offset};
 }
@@ -179,9 +188,8 @@ void Lexer::fail(std::string message, Mark from, Mark to) {
 
 void Lexer::fail_here(std::string message) {
   Mark from = here_;
-  Lexer* self = this;
   Decoded d = decode_utf8(src_, here_.offset);
-  self->advance(d.len == 0 ? 1 : d.len);
+  advance(d.len == 0 ? 1 : d.len);
   fail(std::move(message), from, here_);
 }
 
@@ -269,8 +277,7 @@ void Lexer::lex_block_comment() {
   Mark from = here_;
   std::size_t start = offset();
   // `/**` (but not `/***` or the empty `/**/`) and `/*!` are doc comments.
-  bool outer = at(start + 2) == '*' && at(start + 3) != '*' &&
-               !(at(start + 3) == '/' && has(start + 3));
+  bool outer = at(start + 2) == '*' && at(start + 3) != '*' && at(start + 3) != '/';
   bool inner = at(start + 2) == '!';
   std::size_t k = start + 2;
   std::size_t depth = 1;
@@ -543,7 +550,7 @@ std::variant<LexedSource, LexError> Lexer::run() {
       lex_punct();
       continue;
     }
-    fail_here(std::string("unexpected character `") + static_cast<char>(c) + "`");
+    fail_here(describe_unexpected(c));
   }
   if (!error_ && !groups_.empty()) {
     auto [delim, mark] = groups_.back();

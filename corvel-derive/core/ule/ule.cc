@@ -48,6 +48,8 @@ TokenStream derive_impl(const Item& item) {
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
   const auto [validators, end_offset] = generate_ule_validators(fields);
 
+  // A punct written right before `#name` would lex as joined to the `#`; the space keeps it
+  // alone, as it is in front of an identifier in the output.
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
   // exactly its fields' bytes in order. `validate_bytes` accepts a slice only if its length is
@@ -58,7 +60,7 @@ TokenStream derive_impl(const Item& item) {
     unsafe impl corvel::ule::ULE for #name {
         #[inline]
         fn validate_bytes(bytes_all: &[u8]) -> Result<(), corvel::ule::UleError> {
-            const SIZE: usize = ::core::mem::size_of::<#name>();
+            const SIZE: usize = ::core::mem::size_of::< #name>();
             #[expect(clippy::modulo_one)]
             if bytes_all.len() % SIZE != 0 {
                 return Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -79,8 +81,8 @@ TokenStream derive_impl(const Item& item) {
 
 std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {
   static const Template kFieldCheck(R"(
-    if let Some(bytes) = bytes_one.get(#start..#start + #size) {
-        <#ty as corvel::ule::ULE>::validate_bytes(bytes)?;
+    if let Some(bytes) = bytes_one.get(#start.. #start + #size) {
+        < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
         return Err(corvel::ule::UleError::parse::<Self>());
     }
@@ -93,7 +95,7 @@ std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInf
 }
 
 std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {
-  static const Template kDeclaration("#vis #setter <#ty as corvel::ule::AsULE>::ULE");
+  static const Template kDeclaration("#vis #setter < #ty as corvel::ule::AsULE>::ULE");
   std::vector<TokenStream> declarations;
   declarations.reserve(fields.size());
   for (const FieldInfo& info : fields) {

@@ -127,7 +127,9 @@ syntax::Result<std::optional<syntax::TokenStream>> extract_single_tt_attr(
                       item.span_of(attr.tokens)};
       continue;
     }
-    if (attr.args_kind != Attribute::ArgsKind::Delimited) {
+    // Only the parenthesised `format(..)` form has an argument list, as for the other helpers.
+    if (attr.args_kind != Attribute::ArgsKind::Delimited ||
+        !item.tok(attr.args_group).is_open(syntax::Delimiter::Paren)) {
       pending = Error{takes_identifier_list(name), item.span_of(attr.tokens)};
       continue;
     }

@@ -154,17 +154,19 @@ syntax::Span FieldInfo::span() const { return item->span_of(field->tokens); }
 std::pair<TokenStream, Token> generate_per_field_offsets(const std::vector<FieldInfo>& fields,
                                                          bool through_as_ule,
                                                          const EmitForField& emit_for_field) {
+  // A punct written right before `#name` would lex as joined to the `#`; the space keeps it
+  // alone, as it is in front of an identifier in the output.
   static const Template kStart("const ZERO: usize = 0;");
   // The `;` on both sides are empty statements: harmless in the function bodies this lands
   // in, and they keep each field's group apart when the expansion is read.
   static const Template kField(R"(
     ;
-    const #size: usize = ::core::mem::size_of::<#ty>();
+    const #size: usize = ::core::mem::size_of::< #ty>();
     const #offset: usize = #previous + #size;
     #per_field
     ;
   )");
-  static const Template kThroughAsUle("<#ty as corvel::ule::AsULE>::ULE");
+  static const Template kThroughAsUle("< #ty as corvel::ule::AsULE>::ULE");
 
   TokenStream code = kStart.expand({});
   Token previous = syntax::make_ident("ZERO");

@@ -35,7 +35,9 @@ TokenStream error_at(std::string_view message, syntax::Span span) {
 
 /// ` + ::core::mem::size_of::<ty_i>()` for every sized field, in order.
 TokenStream sum_of_sizes(const std::vector<FieldInfo>& sized) {
-  static const Template kTerm("+ ::core::mem::size_of::<#ty>()");
+  // A punct written right before `#name` would lex as joined to the `#`; the space keeps it
+  // alone, as it is in front of an identifier in the output.
+  static const Template kTerm("+ ::core::mem::size_of::< #ty>()");
   TokenStream sizes;
   for (const FieldInfo& info : sized) kTerm.expand_into(sizes, {{"ty", info.ty()}});
   return sizes;
@@ -76,7 +78,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
   const TokenStream sizes = sum_of_sizes(sized);
 
   static const Template kDefaultLastCheck(
-      "<#last_ty as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;");
+      "< #last_ty as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;");
   const TokenStream last_check =
       custom_validator ? *custom_validator : kDefaultLastCheck.expand({{"last_ty", last.ty()}});
 
@@ -106,8 +108,8 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
         #[inline]
         unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
             let unsized_bytes = bytes.get_unchecked(#ule_size..);
-            let unsized_ref = <#last_ty as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-            let (_ptr, metadata) = ::core::mem::transmute::<&#last_ty, (usize, usize)>(unsized_ref);
+            let unsized_ref = < #last_ty as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+            let (_ptr, metadata) = ::core::mem::transmute::<& #last_ty, (usize, usize)>(unsized_ref);
             let entire_struct_as_slice: *const [u8] =
                 ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
             &*(entire_struct_as_slice as *const Self)

@@ -61,7 +61,9 @@ TEST(ReprInfoTest, FlagsFromReprAttributes) {
   };
   for (const ReprCase& c : cases) {
     SCOPED_TRACE(c.attrs);
-    const Item item = parse_item_or_die(std::string(c.attrs) + " struct S { a: u8 }");
+    // Token texts are views into the source, which must outlive the item.
+    const std::string source = std::string(c.attrs) + " struct S { a: u8 }";
+    const Item item = parse_item_or_die(source);
     const ReprInfo info = ReprInfo::compute(item, item.attrs);
     EXPECT_EQ(info.repr_c, c.c);
     EXPECT_EQ(info.repr_transparent, c.transparent);
@@ -90,7 +92,8 @@ TEST(IdentListAttributeTest, AcceptsOnlyPlainIdentifierLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attr);
-    const Item item = parse_item_or_die(std::string(c.attr) + " struct S;");
+    const std::string source = std::string(c.attr) + " struct S;";
+    const Item item = parse_item_or_die(source);
     ASSERT_EQ(item.attrs.size(), 1u);
     const auto idents = ident_list_attribute(item, item.attrs[0]);
     ASSERT_EQ(idents.has_value(), c.ok);

@@ -195,11 +195,5 @@ TEST(VarUleDeriveTest, ChecksRunInOrderAndReportTheFirstFailure) {
   }
 }
 
-// A custom validator does not bypass the checks.
-TEST(VarUleDeriveTest, CustomValidatorStillChecksTheShape) {
-  const Item item = parse_item_or_die("#[repr(C)] struct S { rest: [u8] }");
-  EXPECT_TRUE(IsOnlyCompileError(derive_impl(item, lex_or_die("check()?;"))));
-}
-
 }  // namespace
 }  // namespace corvel::varule

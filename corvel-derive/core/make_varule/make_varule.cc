@@ -1,0 +1,231 @@
+// make_varule.cc — the #[make_varule] driver: checks, the companion struct, the output order.
+#include "make_varule/make_varule.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "make_varule/companion_impls.h"
+#include "make_varule/encode.h"
+#include "make_varule/tavlin.h"
+#include "make_varule/unsized_field.h"
+#include "syntax/error.h"
+#include "syntax/parser.h"
+#include "syntax/quote.h"
+#include "ule/ule.h"
+#include "utils/attrs.h"
+#include "utils/layout.h"
+#include "varule/varule.h"
+
+namespace corvel::make_varule {
+
+// In the templates a punctuation character never touches a `#placeholder`: the lexer would
+// mark it as joined to the `#`, and the expansion would carry that spacing.
+
+using syntax::Error;
+using syntax::GenericParam;
+using syntax::Item;
+using syntax::Span;
+using syntax::Template;
+using syntax::Token;
+using syntax::TokenStream;
+using utils::FieldInfo;
+
+namespace {
+
+// The driver's own messages, in the order its checks run.
+constexpr std::string_view kGenericsMessage =
+    "#[make_varule] must be applied to a struct without any type or const parameters and at "
+    "most one lifetime";
+constexpr std::string_view kLifetimeBoundsMessage =
+    "#[make_varule] must be applied to a struct without lifetime bounds";
+constexpr std::string_view kStructMessage = "#[make_varule] must be applied to a struct";
+constexpr std::string_view kFieldsMessage =
+    "#[make_varule] must be applied to a struct with at least one field";
+constexpr std::string_view kTupleOrderMessage =
+    "#[make_varule] requires its unsized fields to be at the end for tuple structs";
+
+TokenStream error_at(std::string_view message, Span span) {
+  return syntax::to_compile_error(Error{std::string(message), span});
+}
+
+std::size_t lifetime_count(const syntax::Generics& generics) {
+  std::size_t count = 0;
+  for (const GenericParam& param : generics.params) {
+    if (param.kind == GenericParam::Kind::Lifetime) ++count;
+  }
+  return count;
+}
+
+// The struct split into the fields stored as ULE values and those forming the tail.
+struct SplitFields {
+  std::vector<FieldInfo> sized;
+  std::vector<UnsizedField> unsized;
+  // Why the last field is not unsized, when it is not.
+  std::string last_message;
+};
+
+SplitFields split_fields(const Item& item, const std::vector<std::optional<Token>>& names) {
+  SplitFields split;
+  const std::vector<syntax::Field>& fields = item.fields.fields;
+  for (std::uint32_t i = 0; i < fields.size(); ++i) {
+    OrMessage<UnsizedField> unsized = UnsizedField::create(item, fields[i], i, names[i]);
+    if (unsized) {
+      split.unsized.push_back(std::move(unsized.value()));
+      continue;
+    }
+    // A type that is not a known unsized form is simply a sized field; only when no field
+    // is unsized does the reason for the last one reach the user.
+    split.last_message = unsized.message();
+    split.sized.push_back(FieldInfo::new_for_field(item, fields[i], i));
+  }
+  return split;
+}
+
+// `#[repr(..)] #[doc = ..] #[allow(missing_docs)] {vis} struct {ule_name} {fields} {semi}`.
+TokenStream companion_struct(const Item& item, const Token& ule_name,
+                             const std::vector<FieldInfo>& sized,
+                             const UnsizedFields& unsized) {
+  static const Template kTail("#vis #setter #ty");
+  static const Template kStruct(R"(
+    #[repr(#repr)]
+    #[doc = #doc]
+    #[allow(missing_docs)]
+    #vis struct #ule_name #field_list #semi
+  )");
+  std::vector<TokenStream> decls = ule::make_ule_fields(sized);
+  decls.push_back(kTail.expand({{"vis", unsized.varule_vis()},
+                                {"setter", unsized.varule_setter()},
+                                {"ty", unsized.varule_ty()}}));
+  const std::string name(item.name_token().text);
+  const Token doc = syntax::make_string_literal("[`VarULE`](corvel::ule::VarULE) type for [`" +
+                                                name + "`]. See [`" + name +
+                                                "`] for documentation.");
+  return kStruct.expand({{"repr", utils::repr_for(item.fields)},
+                         {"doc", doc},
+                         {"vis", syntax::Fragment(item.tokens, item.vis.tokens)},
+                         {"ule_name", ule_name},
+                         {"field_list", utils::wrap_field_inits(decls, item.fields)},
+                         {"semi", utils::semi_for(item.fields)}});
+}
+
+}  // namespace
+
+TokenStream make_varule_impl(const Token& ule_name, Item item) {
+  const Span input_span = item.span();
+  const syntax::Generics& generics = item.generics;
+  if (generics.has_type_or_const() || lifetime_count(generics) > 1) {
+    return error_at(kGenericsMessage, item.generics_span());
+  }
+
+  syntax::Result<utils::CorvelAttrs> attrs =
+      utils::extract_attributes_common(item, input_span, true);
+  if (!attrs) return syntax::to_compile_error(attrs.error());
+
+  std::optional<TokenStream> lifetime;
+  for (const GenericParam& param : generics.params) {
+    if (param.kind != GenericParam::Kind::Lifetime) continue;
+    if (param.has_colon || !param.bounds.empty()) {
+      return error_at(kLifetimeBoundsMessage, item.generics_span());
+    }
+    lifetime.emplace();
+    lifetime->append(item.tokens, param.name);
+    break;
+  }
+
+  const Token& name = item.name_token();
+  switch (item.kind) {
+    case syntax::ItemKind::Struct:
+      break;
+    case syntax::ItemKind::Enum:
+    case syntax::ItemKind::Union:
+      return error_at(kStructMessage, input_span);
+  }
+  if (item.fields.fields.empty()) return error_at(kFieldsMessage, input_span);
+
+  std::vector<std::optional<Token>> explicit_names;
+  for (syntax::Field& field : item.fields.fields) {
+    syntax::Result<std::optional<Token>> names = utils::extract_field_attributes(item, field.attrs);
+    if (!names) return syntax::to_compile_error(names.error());
+    explicit_names.push_back(*names);
+  }
+
+  SplitFields split = split_fields(item, explicit_names);
+  const std::size_t field_count = item.fields.fields.size();
+  if (split.unsized.empty()) {
+    const FieldInfo last = FieldInfo::new_for_field(
+        item, item.fields.fields.back(), static_cast<std::uint32_t>(field_count - 1));
+    return error_at(split.last_message, last.span());
+  }
+  const FieldInfo& first_unsized = split.unsized.front().field;
+  if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {
+    return error_at(kTupleOrderMessage, first_unsized.span());
+  }
+
+  OrMessage<UnsizedFields> made =
+      UnsizedFields::create(std::move(split.unsized), std::move(attrs->var_format));
+  // Unreachable: the tail was checked to be non-empty just above.
+  if (!made) return error_at(made.message(), input_span);
+  const UnsizedFields& unsized = made.value();
+
+  // The VarULE derive reads an item definition, so the companion is parsed back from the
+  // tokens it will be emitted as.
+  syntax::Result<Item> parsed =
+      syntax::parse_item(companion_struct(item, ule_name, split.sized, unsized));
+  if (!parsed) return syntax::to_compile_error(parsed.error());
+  const Item companion = std::move(parsed.value());
+
+  TokenStream getters;
+  if (std::optional<TokenStream> methods = unsized.maybe_multi_getters()) {
+    static const Template kGetters("impl #ule_name { #getters }");
+    getters = kGetters.expand({{"ule_name", ule_name}, {"getters", *methods}});
+  }
+
+  std::optional<TokenStream> lt_bound;
+  if (lifetime) {
+    static const Template kBound("< #lt>");
+    lt_bound = kBound.expand({{"lt", *lifetime}});
+  }
+
+  const TokenStream varule = varule::derive_impl(companion, unsized.varule_validator());
+  const TokenStream encode = make_encode_impl(split.sized, unsized, name, ule_name, lt_bound);
+  const TokenStream tavlin = make_tv_and_from_impl(split.sized, unsized, item.fields, name,
+                                                   ule_name, lifetime, input_span,
+                                                   attrs->skip_from);
+  const CompanionImpls impls = make_companion_impls(name, ule_name, *attrs);
+
+  static const Template kOutput(R"(
+    #item
+    #companion
+    #getters
+    #encode
+    #tavlin
+    #varule
+    #ord
+    #eq
+    #map_kv
+    #serialize
+    #deserialize
+    #debug
+    #to_owned
+    #hash
+  )");
+  return kOutput.expand({{"item", item.print()},
+                         {"companion", companion.tokens},
+                         {"getters", getters},
+                         {"encode", encode},
+                         {"tavlin", tavlin},
+                         {"varule", varule},
+                         {"ord", impls.ord},
+                         {"eq", impls.eq},
+                         {"map_kv", impls.map_kv},
+                         {"serialize", impls.serialize},
+                         {"deserialize", impls.deserialize},
+                         {"debug", impls.debug},
+                         {"to_owned", impls.to_owned},
+                         {"hash", impls.hash}});
+}
+
+}  // namespace corvel::make_varule

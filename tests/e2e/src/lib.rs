@@ -1,0 +1,1 @@
+//! End-to-end tests of the corvel macros: the test files under `tests/` use them as a user would.
