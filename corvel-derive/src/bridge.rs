@@ -78,8 +78,9 @@ pub(crate) enum MacroKind {
 /// Runs one macro in the core. Derives pass an empty `argument`. Any failure on this side
 /// (version mismatch, malformed output, a panic) becomes a compile error at the call site.
 pub(crate) fn expand(kind: MacroKind, argument: TokenStream, item: TokenStream) -> TokenStream {
-    // The rebuild validates everything it is given, so a panic here would be a bug in that
-    // validation; it is still turned into a compile error rather than a crashed expansion.
+    // The rebuild checks every record before handing it to `proc_macro`, except for the exact
+    // Unicode identifier rules, which only the compiler knows; a panic from there (or from a
+    // bug) still ends as a compile error rather than as a crashed expansion.
     match panic::catch_unwind(AssertUnwindSafe(|| expand_unguarded(kind, argument, item))) {
         Ok(Ok(stream)) => stream,
         Ok(Err(message)) => compile_error(&message),

@@ -134,7 +134,12 @@ class Parser {
   Span end_span() const {
     return end_ < item_.tokens.size() ? Span::of(tok(end_).span) : Span::call_site();
   }
-  Span cursor_span() const { return at_end() ? end_span() : Span::of(tok(pos_).span); }
+  // The current token; a whole group when it is one, so the error underlines all of it.
+  Span cursor_span() const {
+    if (at_end()) return end_span();
+    const Token& t = tok(pos_);
+    return t.is_open() ? Span{t.span, tok(t.partner).span} : Span::of(t.span);
+  }
   // "expected {what}" at the current token, or "unexpected end of input, expected {what}".
   bool expected(std::string_view what) {
     if (at_end()) return fail("unexpected end of input, expected " + std::string(what), end_span());
@@ -588,6 +593,20 @@ bool Parser::parse_discriminant(Variant& variant) {
   ++pos_;
   std::uint32_t start = pos_;
   while (!at_end() && !peek_punct(',')) {
+    // Commas inside `f::<A, B>` and `x as T<A, B>` do not end the expression; read those
+    // generic arguments as such.
+    if (peek_ident("as")) {
+      ++pos_;
+      if (parse_type(false) == kNoType) return false;
+      continue;
+    }
+    if (peek_path_sep() && peek_punct('<', 2)) {
+      PathSegment turbofish;
+      std::uint32_t args_start = pos_;
+      pos_ += 2;
+      if (!parse_angle_args(turbofish, args_start)) return false;
+      continue;
+    }
     const Token& t = tok(pos_);
     pos_ = t.is_open() ? t.partner + 1 : pos_ + 1;
   }
@@ -1126,6 +1145,7 @@ Result<std::uint32_t> parse_ident(const TokenStream& tokens) {
     return Error{"unexpected end of input, expected identifier", Span::call_site()};
   }
   const Token& t = tokens[0];
+  if (t.is_open()) return Error{"expected identifier", Span{t.span, tokens[t.partner].span}};
   if (!t.is_ident()) return Error{"expected identifier", Span::of(t.span)};
   if (is_keyword(t.text)) {
     return Error{"expected identifier, found keyword `" + std::string(t.text) + "`",

@@ -9,11 +9,18 @@
 namespace corvel::syntax {
 
 void Fragment::append_to(TokenStream& out) const {
+  std::size_t before = out.size();
   if (token_ != nullptr) {
     out.push(*token_);
-    return;
+  } else if (stream_ != nullptr) {
+    out.append(*stream_, range_);
   }
-  if (stream_ != nullptr) out.append(*stream_, range_);
+  // A fragment's last punct was joined to whatever followed it where it came from, not to
+  // what follows it here.
+  if (out.size() > before) {
+    Token& last = out[out.size() - 1];
+    if (last.kind == TokenKind::Punct && last.joint) last.joint = false;
+  }
 }
 
 Template::Template(std::string_view text) {
@@ -33,6 +40,8 @@ Template::Template(std::string_view text) {
   const auto n = static_cast<std::uint32_t>(tokens_.size());
   for (std::uint32_t i = 0; i < n; ++i) {
     if (!tokens_[i].is_punct('#') || i + 1 >= n || !tokens_[i + 1].is_ident()) continue;
+    // The `#` belongs to the placeholder: the punct before it is not joined to the fragment.
+    if (i > 0 && tokens_[i - 1].kind == TokenKind::Punct) tokens_[i - 1].joint = false;
     if (literal_begin < i) pieces_.push_back(Piece{false, {}, TokenRange{literal_begin, i}});
     pieces_.push_back(Piece{true, tokens_[i + 1].text, {}});
     literal_begin = i + 2;

@@ -65,7 +65,8 @@ TEST(Wire, RoundTripKeepsEveryTokenShape) {
   TokenStream t = testing::lex_or_die(
       "a :: b -> c => 'x r#type ünïcode 1u8 0x1f_u32 1.5e3f64 r#\"raw\"# b\"by\" 'c' "
       "{ ( [ ] ) } ..= <<= ");
-  auto back = abi::decode(from_tokens(t).view());
+  Wire wire = from_tokens(t);
+  auto back = abi::decode(wire.view());
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(syntax::dump_tokens(back.value()), syntax::dump_tokens(t));
 }
@@ -96,7 +97,8 @@ TEST(Wire, InvisibleGroupsBecomeParensOrVanish) {
   t.push_punct('\'', true);
   t.push_ident("a");
   t.close();
-  auto back = abi::decode(from_tokens(t).view());
+  Wire wire = from_tokens(t);
+  auto back = abi::decode(wire.view());
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(syntax::print_tokens(back.value()), "a ( 1 + 2 ) * Vec < u8 > 'a");
 }
@@ -198,7 +200,7 @@ TEST(Abi, HostileDepthAndSizeEndInOutputOrError) {
   big.close();
   big.append(testing::lex_or_die("#[repr(C, packed)] struct S { a: u8 }"));
   std::string out = run_c(CV_MACRO_ULE_DERIVE, nullptr, from_tokens(big));
-  EXPECT_NE(out.find("unsafe impl corvel::ule::ULE for S"), std::string::npos);
+  EXPECT_NE(out.find("unsafe impl corvel :: ule :: ULE for S"), std::string::npos);
 }
 
 }  // namespace

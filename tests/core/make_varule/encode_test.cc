@@ -58,7 +58,7 @@ TEST(EncodeTest, ValueImplForEachShape) {
           <[u16] as corvel::ule::EncodeAsVarULE<[u16]>>::encode_var_ule_len(&*self.2,))",
        R"(const ZERO: usize = 0;
           ;
-          const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
+          const SIZE_0: usize = ::core::mem::size_of::< <u8 as corvel::ule::AsULE>::ULE>();
           const OFFSET_0: usize = ZERO + SIZE_0;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[ZERO..ZERO + SIZE_0];
@@ -68,7 +68,7 @@ TEST(EncodeTest, ValueImplForEachShape) {
           out.copy_from_slice(src);
           ;
           ;
-          const SIZE_1: usize = ::core::mem::size_of::<<char as corvel::ule::AsULE>::ULE>();
+          const SIZE_1: usize = ::core::mem::size_of::< <char as corvel::ule::AsULE>::ULE>();
           const OFFSET_1: usize = OFFSET_0 + SIZE_1;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[OFFSET_0..OFFSET_0 + SIZE_1];
@@ -86,11 +86,11 @@ TEST(EncodeTest, ValueImplForEachShape) {
        R"(::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>() +
           corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32>::compute_encoded_len_for([
               <str as corvel::ule::EncodeAsVarULE<str>>::encode_var_ule_len(&*self.s,),
-              <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32>>>::encode_var_ule_len(&*self.c,)
+              <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32> >>::encode_var_ule_len(&*self.c,)
           ]))",
        R"(const ZERO: usize = 0;
           ;
-          const SIZE_0: usize = ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>();
+          const SIZE_0: usize = ::core::mem::size_of::< <u16 as corvel::ule::AsULE>::ULE>();
           const OFFSET_0: usize = ZERO + SIZE_0;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[ZERO..ZERO + SIZE_0];
@@ -103,18 +103,18 @@ TEST(EncodeTest, ValueImplForEachShape) {
           let out = &mut dst[OFFSET_0..];
           let lengths = [
               <str as corvel::ule::EncodeAsVarULE<str>>::encode_var_ule_len(&*self.s,),
-              <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32>>>::encode_var_ule_len(&*self.c,)
+              <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32> >>::encode_var_ule_len(&*self.c,)
           ];
           let mut multi = corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32>::new_from_lengths_partially_initialized(lengths, out);
           unsafe {
               multi.set_field_at::<str, str>(0usize, &*self.s);
-              multi.set_field_at::<corvel::CorvelSlice<u32>, corvel::CorvelSlice<u32>>(1usize, &*self.c);
+              multi.set_field_at::<corvel::CorvelSlice<u32> , corvel::CorvelSlice<u32> >(1usize, &*self.c);
           })"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const Expansion e = expand(c.source);
-    EXPECT_TOKENS(e.find(c.header + " {"), value_impl(c.header, c.len, c.write));
+    EXPECT_TOKENS(e.find(c.header), value_impl(c.header, c.len, c.write));
   }
 }
 

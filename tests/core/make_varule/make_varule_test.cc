@@ -40,7 +40,7 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             debug_assert_eq!(self.encode_var_ule_len(), dst.len());
             const ZERO: usize = 0;
             ;
-            const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
+            const SIZE_0: usize = ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
             #[expect(clippy::indexing_slicing)]
             let out = &mut dst[ZERO..ZERO + SIZE_0];
@@ -80,7 +80,7 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
         }
     }
 
-    const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0 + ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
+    const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0 + ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
     unsafe impl corvel::ule::VarULE for FooULE {
         #[inline]
         fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
@@ -90,10 +90,10 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             };
             const ZERO: usize = 0;
             ;
-            const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
+            const SIZE_0: usize = ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
             if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-                <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+                < <u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return Err(corvel::ule::UleError::parse::<Self>());
             }
@@ -119,8 +119,8 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
     }
     impl core::cmp::Ord for FooULE {
         fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-            let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
-            let other = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(other);
+            let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
+            let other = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(other);
             <Foo as core::cmp::Ord>::cmp(&this, &other)
         }
     }
@@ -188,15 +188,15 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind tuple struct field #1"]
             pub fn field_1<'a>(&'a self) -> &'a corvel::CorvelSlice<u32> {
-                unsafe { self.1.get_field::<corvel::CorvelSlice<u32>>(0usize) }
+                unsafe { self.1.get_field::<corvel::CorvelSlice<u32> >(0usize) }
             }
             #[doc = "Access the VarULE type behind tuple struct field #2"]
             pub fn field_2<'a>(&'a self) -> &'a corvel::VarCorvelSlice<str> {
-                unsafe { self.1.get_field::<corvel::VarCorvelSlice<str>>(1usize) }
+                unsafe { self.1.get_field::<corvel::VarCorvelSlice<str> >(1usize) }
             }
           })"},
       // The override names the stored type; the field's own attribute is gone.
-      {"struct Foo { a: u8, #[corvel::varule(BarULE)] bar: Bar }",
+      {"struct Foo<'a> { a: u8, #[corvel::varule(BarULE)] bar: Bar<'a> }",
        "#[repr(C, packed)]" + attrs + "struct FooULE { a: <u8 as corvel::ule::AsULE>::ULE, bar: BarULE }",
        ""},
   };
@@ -265,7 +265,7 @@ TEST(MakeVarUleTest, OutputOrderWithEveryOption) {
       "impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a>",
       "impl<'a> From<& 'a FooULE> for Foo<'a>",
       "const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0 + "
-      "::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();",
+      "::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();",
       "unsafe impl corvel::ule::VarULE for FooULE",
       "impl core::cmp::PartialOrd for FooULE",
       "impl core::cmp::Ord for FooULE",

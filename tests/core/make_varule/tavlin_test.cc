@@ -52,7 +52,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
                 Self {
                     a: <u8 as corvel::ule::AsULE>::from_unaligned(other.a),
                     x: <Cow<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, str>>::tavlin_borrow(&other.x()),
-                    y: <&'a [u8] as corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.y())
+                    y: < &'a [u8] as corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.y())
                 }
             }
         }
@@ -67,7 +67,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
             fn tavlin_borrow(other: &'data FooULE) -> Self {
                 Self(<u8 as corvel::ule::AsULE>::from_unaligned(other.0),
                      <Cow<'data, str> as corvel::__corvel_internal_reexport::Tavlin<'data, str>>::tavlin_borrow(&other.field_1()),
-                     <Corvel<'data, u32> as corvel::__corvel_internal_reexport::Tavlin<'data, corvel::CorvelSlice<u32>>>::tavlin_borrow(&other.field_2()))
+                     <Corvel<'data, u32> as corvel::__corvel_internal_reexport::Tavlin<'data, corvel::CorvelSlice<u32> >>::tavlin_borrow(&other.field_2()))
             }
         }
         impl<'data> From<&'data FooULE> for Foo<'data> {
@@ -87,7 +87,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
                 Self {
                     a: <u8 as corvel::ule::AsULE>::from_unaligned(other.a),
                     v: <VarCorvelCow<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, str>>::tavlin_borrow(&other.v()),
-                    w: <VarCorvel<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, corvel::VarCorvelSlice<str>>>::tavlin_borrow(&other.w())
+                    w: <VarCorvel<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, corvel::VarCorvelSlice<str> >>::tavlin_borrow(&other.w())
                 }
             }
         }

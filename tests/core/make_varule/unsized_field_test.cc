@@ -233,7 +233,7 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
           unsafe {
               multi.validate_field::<str>(0usize)?;
               multi.validate_field::<[u8]>(1usize)?;
-              multi.validate_field::<corvel::CorvelSlice<u32>>(2usize)?;
+              multi.validate_field::<corvel::CorvelSlice<u32> >(2usize)?;
           })",
        R"(#[doc = "Access the VarULE type behind tuple struct field #1"]
           pub fn field_1<'a>(&'a self) -> &'a str {
@@ -245,7 +245,7 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
           }
           #[doc = "Access the VarULE type behind tuple struct field #3"]
           pub fn field_3<'a>(&'a self) -> &'a corvel::CorvelSlice<u32> {
-              unsafe { self.1.get_field::<corvel::CorvelSlice<u32>>(2usize) }
+              unsafe { self.1.get_field::<corvel::CorvelSlice<u32> >(2usize) }
           })",
        true},
   };

@@ -71,8 +71,8 @@ TEST(Lexer, TokenDumps) {
 line")",
        "L:\"a\\\"b\" L:\"x\"suffix L:\"multi\nline\""},
       {R"##(r"a\b" r#"a"b"# r##"x"#y"##)##", R"##(L:r"a\b" L:r#"a"b"# L:r##"x"#y"##)##"},
-      {R"##(b"\x00" br"x" br#"q"#q"# c"nul" cr"x" cr#"y"#)##",
-       R"##(L:b"\x00" L:br"x" L:br#"q"#q"# L:c"nul" L:cr"x" L:cr#"y"#)##"},
+      {R"##(b"\x00" br"x" br#"q"q"# c"nul" cr"x" cr#"y"#)##",
+       R"##(L:b"\x00" L:br"x" L:br#"q"q"# L:c"nul" L:cr"x" L:cr#"y"#)##"},
       // Operators: joint chains ending alone.
       {"a::b -> => ..= <<= !", "I:a J:: P:: I:b J:- P:> J:= P:> J:. J:. P:= J:< J:< P:= P:!"},
       {"# [x] #!", "P:# [ I:x ] J:# P:!"},
@@ -100,11 +100,13 @@ line")",
 TEST(Lexer, GroupsAreMatchedFlatRecords) {
   LexedSource lexed = lex_ok("(a [b] {}) x");
   const TokenStream& t = lexed.tokens;
-  ASSERT_EQ(t.size(), 10u);
-  EXPECT_EQ(t[0].partner, 8u);
-  EXPECT_EQ(t[8].partner, 0u);
+  // ( a [ b ] { } ) x
+  ASSERT_EQ(t.size(), 9u);
+  EXPECT_EQ(t[0].partner, 7u);
+  EXPECT_EQ(t[7].partner, 0u);
   EXPECT_EQ(t[2].partner, 4u);
   EXPECT_EQ(t[5].partner, 6u);
+  EXPECT_EQ(t[6].delim, Delimiter::Brace);
   EXPECT_TRUE(t.balanced());
 }
 

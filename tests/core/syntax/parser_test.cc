@@ -122,7 +122,8 @@ void dump_fields(const Item& item, const Fields& fields, std::string_view indent
       out += std::string(indent) + describe_attr(item, attr) + "\n";
     }
     out += std::string(indent) + "field ";
-    if (!field.vis.tokens.empty()) out += "[" + text(item, field.vis.tokens) + "] ";
+    std::string vis = text(item, field.vis.tokens);
+    if (!vis.empty()) out += "[" + vis + "] ";
     if (field.name) out += std::string(item.tok(*field.name).text) + ": ";
     out += describe_type(item, field.ty) + "\n";
   }
@@ -196,10 +197,10 @@ TEST(ParseItem, TypeForms) {
       {"T::Assoc<'a>", "path(T::Assoc<lifetime 'a>)"},
       {"Option<Vec<Vec<u8>>>", "path(Option<path(Vec<path(Vec<path(u8)>)>)>)"},
       {"Foo<'a, T, 3, -1, { N + 1 }, true>",
-       "path(Foo<lifetime 'a, path(T), const 3, const -1, const { N + 1 }, const true>)"},
+       "path(Foo<lifetime 'a, path(T), const 3, const - 1, const { N + 1 }, const true>)"},
       {"Tr<Item = u8, C = 3, D = { 2 }, Gat<'x> = &'x u8, B: Clone + 'a,>",
        "path(Tr<assoc Item=path(u8), assoc-const C = 3, assoc-const D = { 2 }, "
-       "assoc Gat=ref('x path(u8)), constraint B: Clone + 'a>)"},
+       "assoc Gat=ref('x path(u8)), constraint B : Clone + 'a>)"},
       {"Fn(u8, &str) -> bool", "path(Fn(path(u8), ref(path(str))) -> path(bool))"},
       {"FnMut()", "path(FnMut())"},
       {"<T as Trait>::Assoc", "path(qself=path(T) Trait::Assoc)"},
@@ -264,47 +265,49 @@ TEST(ParseItem, NamedStructWithAttributesVisibilityAndGenerics) {
       r#type: u8,
     }
   )");
+  // Token texts are in the canonical printed form: one space between tokens, none after a
+  // joint punct.
   EXPECT_EQ(dump(item), R"(attr doc value(" Docs.")
-attr derive list(Clone, Copy)
-attr ::corvel::x value("v" + 1)
-attr a::b
+attr derive list(Clone , Copy)
+attr :: corvel :: x value("v" + 1)
+attr a :: b
 attr r list(x)
 attr c list(y)
-vis pub(crate)
+vis pub ( crate )
 struct Foo
 param lifetime 'a | 'a
-param lifetime 'b : 'a + 'c | 'b: 'a + 'c
-param lifetime 'd :  | 'd:
+param lifetime 'b : 'a + 'c | 'b : 'a + 'c
+param lifetime 'd :  | 'd :
 param type T | T
-param type U : Clone + ?Sized + 'a + for<'x> Fn(&'x u8) | U: Clone + ?Sized + 'a + for<'x> Fn(&'x u8)
+param type U : Clone + ? Sized + 'a + for < 'x > Fn ( & 'x u8 ) | U : Clone + ? Sized + 'a + for < 'x > Fn ( & 'x u8 )
 param type V | V = u8
-param type W : Copy | W: Copy = u16
-param const N : usize | const N: usize
-param const M : u8 | const M: u8 = 3
-param const K : i8 | const K: i8 = -1
-param const J : usize | const J: usize = X
-param const L : usize | const L: usize = { 1 + 2 }
+param type W : Copy | W : Copy = u16
+param const N : usize | const N : usize
+param const M : u8 | const M : u8 = 3
+param const K : i8 | const K : i8 = - 1
+param const J : usize | const J : usize = X
+param const L : usize | const L : usize = { 1 + 2 }
   attr attr
-param type X | #[attr] X
-where T: A, 'a: 'b, for<'x> F: Fn(&'x T)
+param type X | # [ attr ] X
+where T : A , 'a : 'b , for < 'x > F : Fn ( & 'x T )
 named
   attr field_attr
   field [pub] a: ref('a path(T))
-  field [pub(super)] b: path(u8)
-  field [pub(self)] c: path(u8)
-  field [pub(in crate::m)] d: path(u8)
+  field [pub ( super )] b: path(u8)
+  field [pub ( self )] c: path(u8)
+  field [pub ( in crate :: m )] d: path(u8)
   field r#type: path(u8)
 )");
   const Attribute& derive = item.attrs[1];
   EXPECT_EQ(derive.segments.size(), 1u);
   EXPECT_TRUE(item.tok(derive.args_group).is_open(Delimiter::Paren));
-  EXPECT_EQ(text(item, derive.tokens), "#[derive(Clone, Copy)]");
+  EXPECT_EQ(text(item, derive.tokens), "# [ derive ( Clone , Copy ) ]");
   EXPECT_TRUE(item.attrs[2].leading_colon);
   EXPECT_EQ(item.attrs[2].segments.size(), 2u);
   EXPECT_TRUE(item.generics.has_lifetime());
   EXPECT_TRUE(item.generics.has_type_or_const());
   EXPECT_EQ(item.tok(item.keyword).text, "struct");
-  EXPECT_EQ(text(item, item.fields.fields[0].tokens), "#[field_attr] pub a: &'a T");
+  EXPECT_EQ(text(item, item.fields.fields[0].tokens), "# [ field_attr ] pub a : & 'a T");
   Span generics = item.generics_span();
   EXPECT_EQ(item.tokens[generics.first - 1].text, "<");
   EXPECT_EQ(item.tokens[generics.last - 1].text, ">");
@@ -318,22 +321,23 @@ struct DumpCase {
 TEST(ParseItem, BodiesAndWhereClauses) {
   const DumpCase cases[] = {
       {"struct S;", "struct S\nunit\n"},
-      {"struct S<T> where T: Copy;", "struct S\nparam type T | T\nwhere T: Copy\nunit\n"},
+      {"struct S<T> where T: Copy;", "struct S\nparam type T | T\nwhere T : Copy\nunit\n"},
       {"struct S<T>(pub T, crate::A, pub (u8, u16)) where T: Copy,;",
-       "struct S\nparam type T | T\nwhere T: Copy\nunnamed\n  field [pub] path(T)\n"
+       "struct S\nparam type T | T\nwhere T : Copy\nunnamed\n  field [pub] path(T)\n"
        "  field path(crate::A)\n  field [pub] tuple(path(u8), path(u16))\n"},
-      {"struct S(pub(crate) u8,);", "struct S\nunnamed\n  field [pub(crate)] path(u8)\n"},
+      {"struct S(pub(crate) u8,);", "struct S\nunnamed\n  field [pub ( crate )] path(u8)\n"},
       {"struct S<T> where {}", "struct S\nparam type T | T\nwhere\nnamed\n"},
       {"struct S {}", "struct S\nnamed\n"},
       {"struct S();", "struct S\nunnamed\n"},
       {"union U<T> where T: Copy { a: u8, b: T }",
-       "union U\nparam type T | T\nwhere T: Copy\nnamed\n  field a: path(u8)\n"
+       "union U\nparam type T | T\nwhere T : Copy\nnamed\n  field a: path(u8)\n"
        "  field b: path(T)\n"},
       {"enum E<T> where T: Tr { #[a] A = 1, B = -2, C = (1 << 3) + f(4, 5), D(u8) = 7, "
-       "E { x: u8 }, F(), }",
-       "enum E\nparam type T | T\nwhere T: Tr\n  attr a\nvariant A = 1\nvariant B = - 2\n"
-       "variant C = (1 << 3) + f(4, 5)\nvariant D = 7\n  field path(u8)\nvariant E\n"
-       "  field x: path(u8)\nvariant F\n"},
+       "E { x: u8 }, F(), G = f::<u8, u16>(), H = 1 as Tr<A, B>, }",
+       "enum E\nparam type T | T\nwhere T : Tr\n  attr a\nvariant A = 1\nvariant B = - 2\n"
+       "variant C = ( 1 << 3 ) + f ( 4 , 5 )\nvariant D = 7\n  field path(u8)\nvariant E\n"
+       "  field x: path(u8)\nvariant F\nvariant G = f ::< u8 , u16 > ( )\n"
+       "variant H = 1 as Tr < A , B >\n"},
       {"enum E {}", "enum E\n"},
       {"struct union;", "struct union\nunit\n"},
       {"union r#union { a: u8 }", "union r#union\nnamed\n  field a: path(u8)\n"},
@@ -380,11 +384,11 @@ TEST(ParseItem, ErrorsWithTheirSpans) {
       {"crate struct S;", "expected one of: `struct`, `enum`, `union`", "crate"},
       {"struct S {} x", "unexpected token", "x"},
       {"struct S; struct T;", "unexpected token", "struct"},
-      {"struct {}", "expected identifier", "{"},
+      {"struct {}", "expected identifier", "{ }"},
       {"struct", "unexpected end of input, expected identifier", "<call site>"},
       {"struct fn {}", "expected identifier, found keyword `fn`", "fn"},
       {"struct _;", "expected identifier, found keyword `_`", "_"},
-      {"struct S<T {}", "expected `,` or `>`", "{"},
+      {"struct S<T {}", "expected `,` or `>`", "{ }"},
       {"struct S<T", "unexpected end of input, expected `,` or `>`", "<call site>"},
       {"struct S<T>> {}", "expected one of: `where`, `{`, `(`, `;`", ">"},
       {"struct S { a: Vec<u8 }", "unexpected end of input, expected `,` or `>`", "}"},
@@ -401,11 +405,11 @@ TEST(ParseItem, ErrorsWithTheirSpans) {
       {"struct S { a: a::fn }", "expected identifier, found keyword `fn`", "fn"},
       {"struct S { a: m! }", "unexpected end of input, expected `(`, `[` or `{`", "}"},
       {"struct S(u8)", "unexpected end of input, expected `;`", "<call site>"},
-      {"struct S(u8) {}", "expected `;`", "{}"},
+      {"struct S(u8) {}", "expected `;`", "{ }"},
       {"struct S where T: A {} x", "unexpected token", "x"},
       {"struct S<T> where T A;", "expected `:`", "A"},
       {"#![inner] struct S;",
-       "inner attributes are not permitted here; an outer attribute is `#[...]`", "#![inner]"},
+       "inner attributes are not permitted here; an outer attribute is `#[...]`", "#! [ inner ]"},
       {"# struct S;", "expected `[`", "struct"},
       {"#[] struct S;", "unexpected end of input, expected identifier", "]"},
       {"#[a b] struct S;", "expected `=` or a delimited argument list after the attribute path",
@@ -415,15 +419,15 @@ TEST(ParseItem, ErrorsWithTheirSpans) {
       {"pub(in) struct S;", "unexpected end of input, expected identifier", ")"},
       {"enum E { pub A }", "visibility qualifiers are not permitted on enum variants", "pub"},
       {"enum E { pub(crate) A }", "visibility qualifiers are not permitted on enum variants",
-       "pub(crate)"},
+       "pub ( crate )"},
       {"enum E { A = }", "unexpected end of input, expected expression", "}"},
       {"enum E { A = , B }", "expected expression", ","},
       {"enum E { A B }", "expected `,`", "B"},
       {"enum E;", "expected `{`", ";"},
-      {"enum E(u8);", "expected `{`", "(u8)"},
+      {"enum E(u8);", "expected `{`", "( u8 )"},
       {"union U;", "expected `{`", ";"},
       {"struct S<const N> {}", "expected `:`", ">"},
-      {"struct S<const N: usize = a::b> {}", "expected `,` or `>`", "::"},
+      {"struct S<const N: usize = a::b> {}", "expected `,` or `>`", ":"},
       {"struct S<T: for<'a Fn()> {}", "expected `,` or `>`", "Fn"},
       {"struct S { a: Tr<a::B = C> }", "expected `,` or `>`", "="},
       {"struct S { a: dyn }", "unexpected end of input, expected trait bound", "}"},
@@ -495,7 +499,7 @@ TEST(ParseItem, InvisibleGroupsElsewhere) {
   Item item = parse_invisible_or_die(
       "#[« repr(C) »] « pub(crate) » struct S { « » a: u8, « pub » b: u8 }");
   EXPECT_EQ(dump(item),
-            "attr repr list(C)\nvis pub(crate)\nstruct S\nnamed\n  field a: path(u8)\n"
+            "attr repr list(C)\nvis pub ( crate )\nstruct S\nnamed\n  field a: path(u8)\n"
             "  field [pub] b: path(u8)\n");
   EXPECT_EQ(item.fields.fields[0].vis.tokens.size(), 2u);
 
@@ -604,7 +608,7 @@ TEST(ParseIdent, AcceptsExactlyOneNonKeywordIdentifier) {
       {"Self", "expected identifier, found keyword `Self`", "Self"},
       {"1", "expected identifier", "1"},
       {"::", "expected identifier", ":"},
-      {"(A)", "expected identifier", "(A)"},
+      {"(A)", "expected identifier", "( A )"},
       {"A, B", "unexpected token", ","},
       {"A B", "unexpected token", "B"},
   };
@@ -618,13 +622,7 @@ TEST(ParseIdent, AcceptsExactlyOneNonKeywordIdentifier) {
     }
     ASSERT_FALSE(result.ok()) << c.source;
     EXPECT_EQ(result.error().message, c.message) << c.source;
-    std::string at = span_text(tokens, result.error().span);
-    // A group's span is its Open token; name the whole group for readability.
-    if (!at.empty() && tokens[result.error().span.first - 1].is_open()) {
-      std::uint32_t open = result.error().span.first - 1;
-      at = print_tokens(tokens, TokenRange{open, tokens[open].partner + 1});
-    }
-    EXPECT_EQ(at, c.at) << c.source;
+    EXPECT_EQ(span_text(tokens, result.error().span), c.at) << c.source;
   }
 }
 

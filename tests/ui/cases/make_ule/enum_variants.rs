@@ -63,7 +63,7 @@ enum Parenthesised {
     A = (3),
 }
 
-// Out of the byte range; the compiler reports the overflow as well.
+// Out of the byte range; the compiler, wrapping 256 to 0, reports a repeated value too.
 #[corvel::make_ule(LargeULE)]
 #[corvel::skip_derive(CorvelMapKV)]
 #[repr(u8)]
