@@ -120,9 +120,7 @@ fn expand_unguarded(
         return Err("corvel-derive: the C++ core could not allocate its output".to_owned());
     }
     let output = Output(output);
-    // SAFETY: `output` is a live, non-NULL result of corvel_core__expand.
-    let stream = unsafe { corvel_core__Output__stream(output.0) };
-    let (records, text) = borrow_stream(&stream)?;
+    let (records, text) = output.stream()?;
     Decoder {
         table: &encoder.table,
         input_text: encoder.text.as_bytes(),
@@ -141,26 +139,31 @@ impl Drop for Output {
     }
 }
 
-/// The records and text of an output stream, checked for NULL pointers.
-fn borrow_stream(stream: &CvTokenStream) -> Result<(&[CvToken], &[u8]), String> {
-    let records = if stream.token_count == 0 {
-        &[][..]
-    } else if stream.tokens.is_null() {
-        return Err("corvel-derive: the C++ core returned a NULL token array".to_owned());
-    } else {
-        // SAFETY: the core guarantees `token_count` records at `tokens`, valid until the
-        // output is dropped, which happens after the rebuild.
-        unsafe { slice::from_raw_parts(stream.tokens, stream.token_count) }
-    };
-    let text = if stream.text_len == 0 {
-        &[][..]
-    } else if stream.text.is_null() {
-        return Err("corvel-derive: the C++ core returned a NULL text blob".to_owned());
-    } else {
-        // SAFETY: as above, `text_len` bytes at `text`.
-        unsafe { slice::from_raw_parts(stream.text, stream.text_len) }
-    };
-    Ok((records, text))
+impl Output {
+    /// The records and text of the output, checked for NULL pointers; borrowed from the
+    /// output, which owns them.
+    fn stream(&self) -> Result<(&[CvToken], &[u8]), String> {
+        // SAFETY: `self.0` is a live, non-NULL result of corvel_core__expand.
+        let stream = unsafe { corvel_core__Output__stream(self.0) };
+        let records = if stream.token_count == 0 {
+            &[][..]
+        } else if stream.tokens.is_null() {
+            return Err("corvel-derive: the C++ core returned a NULL token array".to_owned());
+        } else {
+            // SAFETY: the core guarantees `token_count` records at `tokens`, valid until the
+            // output is dropped, which the borrow of `self` rules out.
+            unsafe { slice::from_raw_parts(stream.tokens, stream.token_count) }
+        };
+        let text = if stream.text_len == 0 {
+            &[][..]
+        } else if stream.text.is_null() {
+            return Err("corvel-derive: the C++ core returned a NULL text blob".to_owned());
+        } else {
+            // SAFETY: as above, `text_len` bytes at `text`.
+            unsafe { slice::from_raw_parts(stream.text, stream.text_len) }
+        };
+        Ok((records, text))
+    }
 }
 
 /// What a span index stands for: a bare span, or an input leaf with its text in the blob.

@@ -91,8 +91,10 @@ fn main() {
     println!("read back:  {:?}", view.iter().collect::<Vec<_>>());
     println!("as ULE:     {:?}", points[1].to_unaligned());
     let mut corrupted = stored.as_bytes().to_vec();
-    // The `char` of the second point becomes a surrogate, which no `char` may hold.
-    corrupted[16..20].copy_from_slice(&0xD800u32.to_le_bytes());
+    // The `char` of the second point (its last three bytes) becomes a surrogate, which no
+    // `char` may hold.
+    let end = corrupted.len();
+    corrupted[end - 3..].copy_from_slice(&[0x00, 0xd8, 0x00]);
     println!("corrupted:  {}", hex(&corrupted));
     println!("validation: {:?}", Corvel::<Point>::parse_bytes(&corrupted).map(|_| ()));
 
