@@ -39,6 +39,8 @@ TokenStream Item::print() const {
     kept_from = std::max(kept_from, cut.end);
   }
   if (kept_from < n) out.append(tokens, TokenRange{kept_from, n});
+  // Ranges that split a group would leave it open; keep the stream well formed regardless.
+  out.close_all();
   return out;
 }
 

@@ -90,6 +90,8 @@ class Lexer {
   std::variant<LexedSource, LexError> run();
 
  private:
+  // The byte at `k`, or 0 past the end (no test below compares with 0, so a NUL in the
+  // source is never mistaken for the end or the end for a character).
   unsigned char at(std::size_t k) const {
     return k < src_.size() ? static_cast<unsigned char>(src_[k]) : 0;
   }
@@ -168,7 +170,7 @@ bool Lexer::ident_start_at(std::size_t k, std::uint32_t* len) const {
 }
 
 bool Lexer::ident_continue_at(std::size_t k, std::uint32_t* len) const {
-  if (has(k) && is_digit(at(k))) {
+  if (is_digit(at(k))) {
     *len = 1;
     return true;
   }
@@ -337,19 +339,19 @@ void Lexer::lex_number() {
       // Like the compiler, take every decimal digit here; out-of-range ones are its error.
       return is_digit(c);
     };
-    while (has(k) && (digit(at(k)) || at(k) == '_')) ++k;
+    while (digit(at(k)) || at(k) == '_') ++k;
     advance_to(k);
     lex_suffix();
     return push(TokenKind::Literal, src_.substr(start, offset() - start), from);
   }
-  while (has(k) && (is_digit(at(k)) || at(k) == '_')) ++k;
+  while (is_digit(at(k)) || at(k) == '_') ++k;
   std::uint32_t len = 0;
   bool fraction_only = false;
   // `1.5` and `1.` are floats; `1..2` is a range and `1.foo` a method call.
-  if (at(k) == '.' && has(k) && at(k + 1) != '.' && !ident_start_at(k + 1, &len)) {
+  if (at(k) == '.' && at(k + 1) != '.' && !ident_start_at(k + 1, &len)) {
     ++k;
-    if (has(k) && is_digit(at(k))) {
-      while (has(k) && (is_digit(at(k)) || at(k) == '_')) ++k;
+    if (is_digit(at(k))) {
+      while (is_digit(at(k)) || at(k) == '_') ++k;
     } else {
       fraction_only = true;
     }
@@ -357,9 +359,9 @@ void Lexer::lex_number() {
   if (!fraction_only && (at(k) == 'e' || at(k) == 'E')) {
     std::size_t e = k + 1;
     if (at(e) == '+' || at(e) == '-') ++e;
-    if (has(e) && (is_digit(at(e)) || at(e) == '_')) {
+    if (is_digit(at(e)) || at(e) == '_') {
       k = e;
-      while (has(k) && (is_digit(at(k)) || at(k) == '_')) ++k;
+      while (is_digit(at(k)) || at(k) == '_') ++k;
     }
   }
   advance_to(k);
@@ -386,8 +388,8 @@ void Lexer::lex_string(std::size_t prefix) {
 
 std::optional<std::size_t> Lexer::raw_string_hashes(std::size_t k) const {
   std::size_t e = k;
-  while (at(e) == '#' && has(e)) ++e;
-  if (at(e) == '"' && has(e)) return k;
+  while (at(e) == '#') ++e;
+  if (at(e) == '"') return k;
   return std::nullopt;
 }
 
@@ -396,7 +398,7 @@ void Lexer::lex_raw_string(std::size_t prefix) {
   std::size_t start = offset();
   std::size_t k = start + prefix;
   std::size_t hashes = 0;
-  while (at(k) == '#' && has(k)) {
+  while (at(k) == '#') {
     ++hashes;
     ++k;
   }
@@ -414,7 +416,7 @@ void Lexer::lex_raw_string(std::size_t prefix) {
     }
     std::size_t e = quote + 1;
     std::size_t seen = 0;
-    while (seen < hashes && at(e) == '#' && has(e)) {
+    while (seen < hashes && at(e) == '#') {
       ++seen;
       ++e;
     }
@@ -432,18 +434,18 @@ void Lexer::lex_char(std::size_t prefix) {
   Mark from = here_;
   std::size_t start = offset();
   std::size_t k = start + prefix + 1;
-  if (at(k) == '\\' && has(k)) {
+  if (at(k) == '\\') {
     // Skip the escaped character, then the rest of a longer escape (`\x41`, `\u{1F600}`).
     k += 2;
     while (has(k) && at(k) != '\'' && at(k) != '\n') ++k;
-  } else if (at(k) == '\'' && has(k)) {
+  } else if (at(k) == '\'') {
     advance_to(k + 1);
     return fail("empty character literal", from, here_);
   } else if (has(k)) {
     Decoded d = decode_utf8(src_, k);
     k += d.len == 0 ? 1 : d.len;
   }
-  if (!has(k) || at(k) != '\'') {
+  if (at(k) != '\'') {
     advance_to(k);
     return fail("unterminated character literal", from, here_);
   }
@@ -459,7 +461,7 @@ void Lexer::lex_lifetime_or_char() {
   // `'a'` is a character; `'a` (no closing quote right after one character) a lifetime.
   bool lifetime = false;
   if (ident_start_at(k, &len)) {
-    lifetime = !(at(k + len) == '\'' && has(k + len));
+    lifetime = at(k + len) != '\'';
   }
   if (!lifetime) return lex_char(0);
   Mark from = here_;
@@ -468,7 +470,7 @@ void Lexer::lex_lifetime_or_char() {
   Mark name_from = here_;
   std::size_t end = ident_end(k);
   advance_to(end);
-  if (at(end) == '\'' && has(end)) {
+  if (at(end) == '\'') {
     advance(1);
     return fail("character literal may only contain one codepoint", from, here_);
   }
@@ -482,7 +484,7 @@ void Lexer::lex_punct() {
   // Joint when another operator character follows directly; a `'` starts a lifetime or a
   // character and `//`, `/*` a comment, and none of those continue an operator.
   unsigned char next = at(start + 1);
-  bool joint = has(start + 1) && is_punct_char(next) && next != '\'' &&
+  bool joint = is_punct_char(next) && next != '\'' &&
                !(next == '/' && (at(start + 2) == '/' || at(start + 2) == '*'));
   push(TokenKind::Punct, src_.substr(start, 1), from, joint);
 }

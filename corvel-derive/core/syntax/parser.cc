@@ -1,5 +1,4 @@
-// parser.cc — parses struct, enum and union definitions (with their types and generics),
-// single identifiers, identifier lists and literals out of flat token streams.
+// parser.cc — the item parser (struct, enum, union: types, generics, bodies) and small parsers.
 #include "syntax/parser.h"
 
 #include <string>

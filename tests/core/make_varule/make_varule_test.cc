@@ -322,6 +322,48 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
   EXPECT_EQ(varule.find("as corvel :: ule :: VarULE > :: validate_bytes"), std::string::npos);
 }
 
+TEST(MakeVarUleTest, GeneratedIdentifiersCarryTheirSpans) {
+  const std::string source = "struct Foo<'a>(u8, Cow<'a, str>, &'a [u8]);";
+  const syntax::Item input = parse(source);
+  auto field_span = [&](std::size_t i) { return input.tok(input.fields.fields[i].tokens.begin).span; };
+  const syntax::SpanId ule_span = 9000;
+  const syntax::TokenStream out =
+      make_varule_impl(syntax::make_ident("FooULE", ule_span), parse(source));
+  const Expansion e{parse(source), out, split_items(out)};
+  const syntax::TokenStream encode = e.find("unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>");
+  ASSERT_FALSE(encode.empty());
+
+  struct Expected {
+    std::string_view ident;
+    syntax::SpanId span;
+  };
+  const std::vector<Expected> in_output = {
+      {"FooULE", ule_span},
+      {"field_1", field_span(1)},
+      {"field_2", field_span(2)},
+      {"multi", syntax::kCallSite},
+      {"other", syntax::kCallSite},
+      {"Foo", input.name_token().span},
+  };
+  const std::vector<Expected> in_encode = {
+      {"SIZE_0", field_span(0)},  {"OFFSET_0", field_span(0)},  {"lengths", syntax::kCallSite},
+      {"out", syntax::kCallSite}, {"dst", syntax::kCallSite},    {"unaligned", syntax::kCallSite},
+  };
+  auto check = [](const syntax::TokenStream& tokens, const std::vector<Expected>& expected) {
+    for (const Expected& x : expected) {
+      std::size_t seen = 0;
+      for (const syntax::Token& token : tokens.tokens()) {
+        if (!token.is_ident(x.ident)) continue;
+        ++seen;
+        EXPECT_EQ(token.span, x.span) << x.ident;
+      }
+      EXPECT_GT(seen, 0u) << x.ident << " not emitted";
+    }
+  };
+  check(out, in_output);
+  check(encode, in_encode);
+}
+
 struct ErrorCase {
   std::string source;
   std::string message;

@@ -94,7 +94,8 @@ std::string describe_type(const Item& item, TypeId id) {
       return out + ")";
     }
     case TypeNode::Kind::Paren: return "paren(" + elem() + ")";
-    case TypeNode::Kind::Ptr: return std::string(node.is_mut ? "ptr(mut " : "ptr(const ") + elem() + ")";
+    case TypeNode::Kind::Ptr:
+      return std::string(node.is_mut ? "ptr(mut " : "ptr(const ") + elem() + ")";
     case TypeNode::Kind::FnPtr: return "fnptr";
     case TypeNode::Kind::Never: return "never";
     case TypeNode::Kind::Infer: return "infer";
