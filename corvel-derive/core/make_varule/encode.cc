@@ -8,9 +8,6 @@
 
 namespace corvel::make_varule {
 
-// In the templates a punctuation character never touches a `#placeholder`: the lexer would
-// mark it as joined to the `#`, and the expansion would carry that spacing.
-
 using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
@@ -43,29 +40,26 @@ TokenStream field_lengths(const UnsizedFields& unsized_fields) {
 TokenStream write_sized_field(const FieldInfo& field, const Token& start, const Token& size) {
   static const Template kWrite(R"(
     #[expect(clippy::indexing_slicing)]
-    let out = &mut dst[#start.. #start + #size];
-    let unaligned = corvel::ule::AsULE::to_unaligned(self. #accessor);
+    let out = &mut dst[#start..#start + #size];
+    let unaligned = corvel::ule::AsULE::to_unaligned(self.#accessor);
     let unaligned_slice = &[unaligned];
-    let src = << #ty as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::slice_as_bytes(unaligned_slice);
+    let src = <<#ty as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::slice_as_bytes(unaligned_slice);
     out.copy_from_slice(src);
   )");
-  return kWrite.expand({{"start", start},
-                        {"size", size},
-                        {"accessor", field.accessor},
-                        {"ty", detached(field.ty())}});
+  return kWrite.expand(
+      {{"start", start}, {"size", size}, {"accessor", field.accessor}, {"ty", field.ty()}});
 }
 
 }  // namespace
 
 std::pair<TokenStream, TokenStream> UnsizedField::encodeable_tokens() const {
-  static const Template kSelfField("self. #accessor");
+  static const Template kSelfField("self.#accessor");
   const TokenStream value = kSelfField.expand({{"accessor", field.accessor}});
   return {kind.encodeable_ty(), kind.encodeable_value(value)};
 }
 
 TokenStream UnsizedField::encode_func(std::string_view method, const TokenStream& extra) const {
-  static const Template kCall(
-      "< #ety as corvel::ule::EncodeAsVarULE< #vty>>:: #method(#enc, #extra)");
+  static const Template kCall("<#ety as corvel::ule::EncodeAsVarULE<#vty>>::#method(#enc, #extra)");
   const auto [ety, enc] = encodeable_tokens();
   const Token method_ident = syntax::make_ident(method);
   return kCall.expand({{"ety", ety},
@@ -77,7 +71,7 @@ TokenStream UnsizedField::encode_func(std::string_view method, const TokenStream
 
 TokenStream UnsizedFields::encode_len() const {
   static const Template kMultiLen(
-      "corvel::ule::MultiFieldsULE::< #n, #format>::compute_encoded_len_for([#lengths])");
+      "corvel::ule::MultiFieldsULE::<#n, #format>::compute_encoded_len_for([#lengths])");
   if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_len", TokenStream());
   return kMultiLen.expand(
       {{"n", count_literal()}, {"format", format_}, {"lengths", field_lengths(*this)}});
@@ -85,14 +79,14 @@ TokenStream UnsizedFields::encode_len() const {
 
 TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
   if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_write", out);
-  static const Template kSetField("multi.set_field_at::< #vty, #ety>(#i, #enc);");
+  static const Template kSetField("multi.set_field_at::<#vty, #ety>(#i, #enc);");
   // SAFETY: `multi` was laid out by `new_from_lengths_partially_initialized` from `lengths`,
   // the encoded length of each field in tail order, so field `{i}` has exactly the room that
   // `{ety}`'s encoder reports for it; each index below `{n}` is written once, with the same
   // value whose length was measured, which leaves the tail fully initialised.
   static const Template kMultiWrite(R"(
     let lengths = [#lengths];
-    let mut multi = corvel::ule::MultiFieldsULE::< #n, #format>::new_from_lengths_partially_initialized(lengths, #out);
+    let mut multi = corvel::ule::MultiFieldsULE::<#n, #format>::new_from_lengths_partially_initialized(lengths, #out);
     unsafe {
         #set_fields
     }
@@ -116,7 +110,7 @@ TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
 TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
                              const UnsizedFields& unsized_fields, const Token& name,
                              const Token& ule_name, const std::optional<TokenStream>& lt_bound) {
-  static const Template kSizeTerm("::core::mem::size_of::<< #ty as corvel::ule::AsULE>::ULE>() +");
+  static const Template kSizeTerm("::core::mem::size_of::<<#ty as corvel::ule::AsULE>::ULE>() +");
   static const Template kOut("out");
   // SAFETY: `encode_var_ule_len` is the sum of the sized fields' ULE sizes and the tail's
   // encoded length, and `encode_var_ule_write` fills exactly that many bytes: each sized
@@ -125,7 +119,7 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
   // companion's validator expects). So the written bytes are a valid companion, which is what
   // the trait promises. `encode_var_ule_as_slices` is never called by the other two methods.
   static const Template kImpls(R"(
-    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE< #ule_name> for #name #lt_bound {
+    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for #name #lt_bound {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
             unreachable!("other two methods implemented")
         }
@@ -140,7 +134,7 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
             #tail_write
         }
     }
-    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE< #ule_name> for &'_ #name #lt_bound {
+    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
             unreachable!("other two methods implemented")
         }
@@ -154,7 +148,7 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
   )");
   TokenStream sized_lengths;
   for (const FieldInfo& field : sized_fields) {
-    kSizeTerm.expand_into(sized_lengths, {{"ty", detached(field.ty())}});
+    kSizeTerm.expand_into(sized_lengths, {{"ty", field.ty()}});
   }
   const auto [sized_writes, rest] =
       utils::generate_per_field_offsets(sized_fields, true, write_sized_field);

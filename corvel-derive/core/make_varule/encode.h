@@ -14,8 +14,8 @@ namespace corvel::make_varule {
 /// the sized fields' ULE bytes in order, then the tail. `lt_bound` is `<'a>` or nothing.
 /// Never fails.
 syntax::TokenStream make_encode_impl(const std::vector<utils::FieldInfo>& sized_fields,
-                                     const UnsizedFields& unsized_fields,
-                                     const syntax::Token& name, const syntax::Token& ule_name,
+                                     const UnsizedFields& unsized_fields, const syntax::Token& name,
+                                     const syntax::Token& ule_name,
                                      const std::optional<syntax::TokenStream>& lt_bound);
 
 }  // namespace corvel::make_varule

@@ -21,9 +21,6 @@
 
 namespace corvel::make_varule {
 
-// In the templates a punctuation character never touches a `#placeholder`: the lexer would
-// mark it as joined to the `#`, and the expansion would carry that spacing.
-
 using syntax::Error;
 using syntax::GenericParam;
 using syntax::Item;
@@ -86,8 +83,7 @@ SplitFields split_fields(const Item& item, const std::vector<std::optional<Token
 
 // `#[repr(..)] #[doc = ..] #[allow(missing_docs)] {vis} struct {ule_name} {fields} {semi}`.
 TokenStream companion_struct(const Item& item, const Token& ule_name,
-                             const std::vector<FieldInfo>& sized,
-                             const UnsizedFields& unsized) {
+                             const std::vector<FieldInfo>& sized, const UnsizedFields& unsized) {
   static const Template kTail("#vis #setter #ty");
   static const Template kStruct(R"(
     #[repr(#repr)]
@@ -100,9 +96,9 @@ TokenStream companion_struct(const Item& item, const Token& ule_name,
                                 {"setter", unsized.varule_setter()},
                                 {"ty", unsized.varule_ty()}}));
   const std::string name(item.name_token().text);
-  const Token doc = syntax::make_string_literal("[`VarULE`](corvel::ule::VarULE) type for [`" +
-                                                name + "`]. See [`" + name +
-                                                "`] for documentation.");
+  const Token doc =
+      syntax::make_string_literal("[`VarULE`](corvel::ule::VarULE) type for [`" + name +
+                                  "`]. See [`" + name + "`] for documentation.");
   return kStruct.expand({{"repr", utils::repr_for(item.fields)},
                          {"doc", doc},
                          {"vis", syntax::Fragment(item.tokens, item.vis.tokens)},
@@ -155,8 +151,8 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   SplitFields split = split_fields(item, explicit_names);
   const std::size_t field_count = item.fields.fields.size();
   if (split.unsized.empty()) {
-    const FieldInfo last = FieldInfo::new_for_field(
-        item, item.fields.fields.back(), static_cast<std::uint32_t>(field_count - 1));
+    const FieldInfo last = FieldInfo::new_for_field(item, item.fields.fields.back(),
+                                                    static_cast<std::uint32_t>(field_count - 1));
     return error_at(split.last_message, last.span());
   }
   const FieldInfo& first_unsized = split.unsized.front().field;
@@ -185,15 +181,14 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
 
   std::optional<TokenStream> lt_bound;
   if (lifetime) {
-    static const Template kBound("< #lt>");
+    static const Template kBound("<#lt>");
     lt_bound = kBound.expand({{"lt", *lifetime}});
   }
 
   const TokenStream varule = varule::derive_impl(companion, unsized.varule_validator());
   const TokenStream encode = make_encode_impl(split.sized, unsized, name, ule_name, lt_bound);
-  const TokenStream tavlin = make_tv_and_from_impl(split.sized, unsized, item.fields, name,
-                                                   ule_name, lifetime, input_span,
-                                                   attrs->skip_from);
+  const TokenStream tavlin = make_tv_and_from_impl(
+      split.sized, unsized, item.fields, name, ule_name, lifetime, input_span, attrs->skip_from);
   const CompanionImpls impls = make_companion_impls(name, ule_name, *attrs);
 
   static const Template kOutput(R"(

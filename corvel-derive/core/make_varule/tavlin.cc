@@ -8,9 +8,6 @@
 
 namespace corvel::make_varule {
 
-// In the templates a punctuation character never touches a `#placeholder`: the lexer would
-// mark it as joined to the `#`, and the expansion would carry that spacing.
-
 using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
@@ -26,10 +23,10 @@ constexpr std::string_view kNoLifetimeMessage =
 void UnsizedFields::push_tv_setters(const TokenStream& lifetime,
                                     std::vector<TokenStream>& inits) const {
   static const Template kDirect(R"(
-    #setter < #field_ty as corvel::__corvel_internal_reexport::Tavlin< #lt, #vty>>::tavlin_borrow(&other. #accessor)
+    #setter <#field_ty as corvel::__corvel_internal_reexport::Tavlin<#lt, #vty>>::tavlin_borrow(&other.#accessor)
   )");
   static const Template kThroughGetter(R"(
-    #setter < #field_ty as corvel::__corvel_internal_reexport::Tavlin< #lt, #vty>>::tavlin_borrow(&other. #getter())
+    #setter <#field_ty as corvel::__corvel_internal_reexport::Tavlin<#lt, #vty>>::tavlin_borrow(&other.#getter())
   )");
   for (const UnsizedField& field : fields_) {
     const FieldInfo& info = field.field;
@@ -37,7 +34,7 @@ void UnsizedFields::push_tv_setters(const TokenStream& lifetime,
     // reached through the accessor methods the companion gets.
     const Template& tmpl = single() ? kDirect : kThroughGetter;
     inits.push_back(tmpl.expand({{"setter", info.setter()},
-                                 {"field_ty", detached(info.ty())},
+                                 {"field_ty", info.ty()},
                                  {"lt", lifetime},
                                  {"vty", field.kind.varule_ty()},
                                  {"accessor", info.accessor},
@@ -48,33 +45,32 @@ void UnsizedFields::push_tv_setters(const TokenStream& lifetime,
 TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
                                   const UnsizedFields& unsized_fields,
                                   const syntax::Fields& struct_fields, const Token& name,
-                                  const Token& ule_name,
-                                  const std::optional<TokenStream>& lifetime,
+                                  const Token& ule_name, const std::optional<TokenStream>& lifetime,
                                   syntax::Span item_span, bool skip_from) {
   if (!unsized_fields.has_tv()) return TokenStream();
   if (!lifetime) {
     return syntax::to_compile_error(syntax::Error{std::string(kNoLifetimeMessage), item_span});
   }
   static const Template kSizedInit(
-      "#setter < #field_ty as corvel::ule::AsULE>::from_unaligned(other. #accessor)");
+      "#setter <#field_ty as corvel::ule::AsULE>::from_unaligned(other.#accessor)");
   static const Template kTavlin(R"(
-    impl< #lt> corvel::__corvel_internal_reexport::Tavlin< #lt, #ule_name> for #name< #lt> {
-        fn tavlin_borrow(other: & #lt #ule_name) -> Self {
+    impl<#lt> corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name> for #name<#lt> {
+        fn tavlin_borrow(other: &#lt #ule_name) -> Self {
             Self #inits
         }
     }
   )");
   static const Template kFrom(R"(
-    impl< #lt> From<& #lt #ule_name> for #name< #lt> {
-        fn from(other: & #lt #ule_name) -> Self {
-            <Self as corvel::__corvel_internal_reexport::Tavlin< #lt, #ule_name>>::tavlin_borrow(other)
+    impl<#lt> From<&#lt #ule_name> for #name<#lt> {
+        fn from(other: &#lt #ule_name) -> Self {
+            <Self as corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name>>::tavlin_borrow(other)
         }
     }
   )");
   std::vector<TokenStream> inits;
   for (const FieldInfo& field : sized_fields) {
     inits.push_back(kSizedInit.expand(
-        {{"setter", field.setter()}, {"field_ty", detached(field.ty())}, {"accessor", field.accessor}}));
+        {{"setter", field.setter()}, {"field_ty", field.ty()}, {"accessor", field.accessor}}));
   }
   unsized_fields.push_tv_setters(*lifetime, inits);
   const TokenStream wrapped = utils::wrap_field_inits(inits, struct_fields);

@@ -18,8 +18,7 @@ namespace corvel::make_varule {
 syntax::TokenStream make_tv_and_from_impl(const std::vector<utils::FieldInfo>& sized_fields,
                                           const UnsizedFields& unsized_fields,
                                           const syntax::Fields& struct_fields,
-                                          const syntax::Token& name,
-                                          const syntax::Token& ule_name,
+                                          const syntax::Token& name, const syntax::Token& ule_name,
                                           const std::optional<syntax::TokenStream>& lifetime,
                                           syntax::Span item_span, bool skip_from);
 

@@ -8,9 +8,6 @@
 
 namespace corvel::make_varule {
 
-// In the templates a punctuation character never touches a `#placeholder`: the lexer would
-// mark it as joined to the `#`, and the expansion would carry that spacing.
-
 using syntax::GenericArg;
 using syntax::PathSegment;
 using syntax::Template;
@@ -146,22 +143,11 @@ OrMessage<UnsizedFieldKind> classify_path(TypeRef ty) {
   return message(kPathTypeIdentityMessage);
 }
 
-std::string type_text(TypeRef ty) { return syntax::print_tokens(ty.item->tokens, ty.node().tokens); }
+std::string type_text(TypeRef ty) {
+  return syntax::print_tokens(ty.item->tokens, ty.node().tokens);
+}
 
 }  // namespace
-
-TokenStream detached(const syntax::Fragment& fragment) {
-  TokenStream out;
-  fragment.append_to(out);
-  if (!out.empty() && out[out.size() - 1].kind == syntax::TokenKind::Punct) {
-    out[out.size() - 1].joint = false;
-  }
-  return out;
-}
-
-TokenStream TypeRef::tokens() const {
-  return detached(syntax::Fragment(item->tokens, node().tokens));
-}
 
 OrMessage<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
   const TypeNode& node = ty.node();
@@ -235,8 +221,8 @@ OrMessage<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
 }
 
 TokenStream UnsizedFieldKind::varule_ty() const {
-  static const Template kCorvelSlice("corvel::CorvelSlice< #elem>");
-  static const Template kVarCorvelSlice("corvel::VarCorvelSlice< #elem>");
+  static const Template kCorvelSlice("corvel::CorvelSlice<#elem>");
+  static const Template kVarCorvelSlice("corvel::VarCorvelSlice<#elem>");
   switch (tag) {
     case Tag::Cow:
     case Tag::VarCorvelCow:
@@ -259,12 +245,14 @@ TokenStream UnsizedFieldKind::varule_ty() const {
 
 TokenStream UnsizedFieldKind::encodeable_ty() const {
   if (tag != Tag::Custom) return varule_ty();
-  return ty.tokens();
+  TokenStream out;
+  ty.tokens().append_to(out);
+  return out;
 }
 
 TokenStream UnsizedFieldKind::encodeable_value(const TokenStream& value) const {
-  static const Template kReborrow("&* #value");
-  static const Template kBorrow("& #value");
+  static const Template kReborrow("&*#value");
+  static const Template kBorrow("&#value");
   if (row_of(tag).deref_value) return kReborrow.expand({{"value", value}});
   return kBorrow.expand({{"value", value}});
 }
@@ -274,7 +262,8 @@ bool UnsizedFieldKind::has_tv() const { return row_of(tag).has_tv; }
 OrMessage<UnsizedField> UnsizedField::create(const syntax::Item& item, const syntax::Field& field,
                                              std::uint32_t index,
                                              const std::optional<Token>& override_name) {
-  OrMessage<UnsizedFieldKind> kind = UnsizedFieldKind::create(TypeRef{&item, field.ty}, override_name);
+  OrMessage<UnsizedFieldKind> kind =
+      UnsizedFieldKind::create(TypeRef{&item, field.ty}, override_name);
   if (!kind) return message(kind.message());
   return UnsizedField{kind.value(), utils::FieldInfo::new_for_field(item, field, index)};
 }
@@ -294,7 +283,7 @@ Token UnsizedFields::count_literal() const {
 Token tail_position_literal(std::size_t i) { return syntax::make_suffixed_int_literal(i, "usize"); }
 
 TokenStream UnsizedFields::multi_fields_ty() const {
-  static const Template kMulti("corvel::ule::MultiFieldsULE::< #n, #format>");
+  static const Template kMulti("corvel::ule::MultiFieldsULE::<#n, #format>");
   return kMulti.expand({{"n", count_literal()}, {"format", format_}});
 }
 
@@ -325,12 +314,12 @@ TokenStream UnsizedFields::varule_accessor() const {
 
 std::optional<TokenStream> UnsizedFields::varule_validator() const {
   if (single()) return std::nullopt;
-  static const Template kValidateField("multi.validate_field::< #vty>(#i)?;");
+  static const Template kValidateField("multi.validate_field::<#vty>(#i)?;");
   // SAFETY: `multi` was built by `parse_bytes`, which checked that the tail holds exactly
   // `{n}` well-formed field ranges, and every index passed is below `{n}`; `validate_field`
   // only reads inside the range of its index.
   static const Template kValidator(R"(
-    let multi = corvel::ule::MultiFieldsULE::< #n, #format>::parse_bytes(last_field_bytes)?;
+    let multi = corvel::ule::MultiFieldsULE::<#n, #format>::parse_bytes(last_field_bytes)?;
     unsafe {
         #checks
     }
@@ -351,15 +340,15 @@ std::optional<TokenStream> UnsizedFields::maybe_multi_getters() const {
   static const Template kGetter(R"(
     #[doc = #doc]
     pub fn #getter<'a>(&'a self) -> &'a #vty {
-        unsafe { self. #accessor.get_field::< #vty>(#i) }
+        unsafe { self.#accessor.get_field::<#vty>(#i) }
     }
   )");
   const TokenStream accessor = varule_accessor();
   TokenStream getters;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const UnsizedField& field = fields_[i];
-    const Token doc =
-        syntax::make_string_literal("Access the VarULE type behind " + field.field.getter_doc_name());
+    const Token doc = syntax::make_string_literal("Access the VarULE type behind " +
+                                                  field.field.getter_doc_name());
     kGetter.expand_into(getters, {{"doc", doc},
                                   {"getter", field.field.getter()},
                                   {"vty", field.kind.varule_ty()},

@@ -25,7 +25,7 @@ struct Message {
 template <class T>
 class [[nodiscard]] OrMessage {
  public:
-  OrMessage(T value) : v_(std::move(value)) {}        // NOLINT(google-explicit-constructor)
+  OrMessage(T value) : v_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
   OrMessage(Message message) : v_(std::move(message)) {}  // NOLINT(google-explicit-constructor)
 
   bool ok() const { return v_.index() == 0; }
@@ -44,14 +44,9 @@ struct TypeRef {
   syntax::TypeId id = syntax::kNoType;
 
   const syntax::TypeNode& node() const { return item->type(id); }
-  /// The type's tokens as written, detached from their source neighbours.
-  syntax::TokenStream tokens() const;
+  /// The type's tokens as written.
+  syntax::Fragment tokens() const { return syntax::Fragment(item->tokens, node().tokens); }
 };
-
-/// `fragment`'s tokens for use in a new place: a trailing punctuation mark is no longer joined
-/// to whatever followed it in the source (the `>` of `Cow<'a, str>,` is lexed as joined to
-/// the `,`; written before `as` it must stand alone).
-syntax::TokenStream detached(const syntax::Fragment& fragment);
 
 /// The plain unsized shape behind an owning or borrowing field: `[T]` or `str`.
 struct OwnULETy {
@@ -80,9 +75,9 @@ struct UnsizedFieldKind {
     Ref,           // &'l X
   };
   Tag tag = Tag::Ref;
-  OwnULETy own;                  // Cow, VarCorvelCow, Growable, Boxed, Ref
-  TypeRef ty;                    // Corvel, VarCorvel: the element; Custom: the field's path
-  syntax::Token override_name;   // Custom: the VarULE type named by #[corvel::varule(N)]
+  OwnULETy own;                 // Cow, VarCorvelCow, Growable, Boxed, Ref
+  TypeRef ty;                   // Corvel, VarCorvel: the element; Custom: the field's path
+  syntax::Token override_name;  // Custom: the VarULE type named by #[corvel::varule(N)]
 
   /// Classifies a field type; `override_name` is the field's #[corvel::varule(N)] name.
   /// A type that is not a recognised unsized form gives the message saying what is accepted

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace corvel::syntax {
 namespace {
@@ -21,25 +22,19 @@ bool is_path_keyword(std::string_view text) {
   return text == "self" || text == "super" || text == "crate" || text == "Self";
 }
 
-// Open tokens must link to a later Close that links back; the parser relies on it to skip
-// groups, so a stream that breaks it is refused before parsing starts.
+// Groups must nest and every Open must link to its Close and back; the parser relies on
+// that to skip groups, so a stream that breaks it is refused before parsing starts.
 bool well_formed(const TokenStream& tokens) {
   const auto n = static_cast<std::uint32_t>(tokens.size());
-  if (!tokens.balanced()) return false;
+  std::vector<std::uint32_t> open;
   for (std::uint32_t i = 0; i < n; ++i) {
     const Token& t = tokens[i];
-    if (t.kind == TokenKind::Open) {
-      if (t.partner <= i || t.partner >= n) return false;
-      const Token& c = tokens[t.partner];
-      if (c.kind != TokenKind::Close || c.partner != i) return false;
-    } else if (t.kind == TokenKind::Close) {
-      if (t.partner >= i || tokens[t.partner].kind != TokenKind::Open ||
-          tokens[t.partner].partner != i) {
-        return false;
-      }
-    }
+    if (t.kind == TokenKind::Open) open.push_back(i);
+    if (t.kind != TokenKind::Close) continue;
+    if (open.empty() || open.back() != t.partner || tokens[t.partner].partner != i) return false;
+    open.pop_back();
   }
-  return true;
+  return open.empty();
 }
 
 class Parser {

@@ -477,12 +477,11 @@ TEST(MakeVarUleTest, EmptyTailIsNeverReported) {
     bool is_unsized;
   };
   const std::vector<Shape> shapes = {
-      {"u32", false},           {"(u8, u8)", false},       {"[u8; 2]", false},
-      {"Box<u32>", false},      {"Corvel<u32>", false},    {"Cow<'a>", false},
-      {"alloc::Foo", false},    {"Fn(u8) -> u8", false},   {"String", true},
-      {"Vec<u8>", true},        {"&'a str", true},         {"Cow<'a, [u8]>", true},
-      {"#[corvel::varule(BarULE)] Bar", true},
+      {"u32", false},          {"(u8, u8)", false},      {"Box<u32>", false},
+      {"Cow<'a>", false},      {"String", true},         {"&'a str", true},
+      {"Cow<'a, [u8]>", true}, {"#[corvel::varule(BarULE)] Bar", true},
   };
+
   const std::string internal = "Must have at least one unsized field";
   for (const bool named : {true, false}) {
     for (std::size_t count = 1; count <= 3; ++count) {

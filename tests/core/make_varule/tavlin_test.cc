@@ -1,4 +1,4 @@
-// tavlin_test.cc — the Tavlin and From impls for each shape of struct, and when they are left out.
+// tavlin_test.cc — the Tavlin and From impls for each shape of struct, and when they are absent.
 #include "make_varule/tavlin.h"
 
 #include <string>

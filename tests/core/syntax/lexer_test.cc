@@ -187,6 +187,14 @@ TEST(Lexer, ErrorsNameTheProblemAndWhereItStarts) {
     EXPECT_EQ(error->pos.line, c.line) << "source: " << c.source;
     EXPECT_EQ(error->pos.column, c.column) << "source: " << c.source;
   }
+  std::string hashes(256, '#');
+  auto too_many = lex("x r" + hashes + "\"a\"" + hashes);
+  ASSERT_TRUE(std::holds_alternative<LexError>(too_many));
+  EXPECT_EQ(std::get<LexError>(too_many).message,
+            "too many `#` in raw string delimiter (at most 255)");
+  EXPECT_EQ(std::get<LexError>(too_many).pos.column, 3u);
+  std::string most(255, '#');
+  EXPECT_EQ(dump(lex_ok("r" + most + "\"a\"" + most).tokens), "L:r" + most + "\"a\"" + most);
 }
 
 }  // namespace

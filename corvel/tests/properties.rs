@@ -1,0 +1,301 @@
+//! Properties of every byte format, on random values and random or damaged bytes:
+//! encoded values parse back equal, parsing never panics on any input, and whatever
+//! parsing accepts re-encodes to exactly the bytes it came from (each value has one image).
+
+use std::fmt::Debug;
+use std::marker::PhantomData;
+
+use corvel::ule::{encode_varule_to_box, AsULE, MultiFieldsULE, RawBytesULE, VarULE};
+use corvel::vecs::{Index16, Index32, Index8, VarCorvelFormat};
+use corvel::{Corvel, CorvelSlice, VarCorvel, VarCorvelSlice};
+use quickcheck::{Arbitrary, Gen, QuickCheck, TestResult};
+
+const TESTS: u64 = 3000;
+
+/// A byte format under test: how a value is encoded, and how bytes decode into a value.
+trait Format {
+    type Value: Arbitrary + Debug + PartialEq;
+    /// The size of the generated values: small enough for the narrowest index format to
+    /// hold most of them.
+    const GEN_SIZE: usize = 30;
+    /// Whether the value fits the format at all (the narrow index formats refuse large
+    /// data with a panic, which is tested elsewhere).
+    fn fits(_value: &Self::Value) -> bool {
+        true
+    }
+    fn encode(value: &Self::Value) -> Vec<u8>;
+    /// `None` when the bytes are rejected.
+    fn decode(bytes: &[u8]) -> Option<Self::Value>;
+}
+
+/// One edit of a byte string; positions wrap around its length.
+#[derive(Clone, Debug)]
+enum Edit {
+    Set(usize, u8),
+    FlipBit(usize, u8),
+    Insert(usize, u8),
+    Remove(usize),
+    Truncate(usize),
+}
+
+impl Arbitrary for Edit {
+    fn arbitrary(g: &mut Gen) -> Self {
+        let at = usize::arbitrary(g);
+        let byte = u8::arbitrary(g);
+        match u8::arbitrary(g) % 5 {
+            0 => Edit::Set(at, byte),
+            1 => Edit::FlipBit(at, byte % 8),
+            2 => Edit::Insert(at, byte),
+            3 => Edit::Remove(at),
+            _ => Edit::Truncate(at),
+        }
+    }
+}
+
+fn apply(mut bytes: Vec<u8>, edits: &[Edit]) -> Vec<u8> {
+    for edit in edits {
+        let len = bytes.len();
+        match *edit {
+            Edit::Set(at, b) if len > 0 => bytes[at % len] = b,
+            Edit::FlipBit(at, bit) if len > 0 => bytes[at % len] ^= 1 << bit,
+            Edit::Insert(at, b) => bytes.insert(at % (len + 1), b),
+            Edit::Remove(at) if len > 0 => {
+                bytes.remove(at % len);
+            }
+            Edit::Truncate(at) => bytes.truncate(at % (len + 1)),
+            _ => {}
+        }
+    }
+    bytes
+}
+
+/// Whatever is accepted re-encodes to the same bytes.
+fn accepted_is_canonical<T: Format>(bytes: &[u8]) -> bool {
+    match T::decode(bytes) {
+        Some(value) => T::encode(&value) == bytes,
+        None => true,
+    }
+}
+
+fn check<T: Format + 'static>() {
+    fn round_trip<T: Format>(value: T::Value) -> TestResult {
+        if !T::fits(&value) {
+            return TestResult::discard();
+        }
+        TestResult::from_bool(T::decode(&T::encode(&value)).as_ref() == Some(&value))
+    }
+    fn random<T: Format>(bytes: Vec<u8>) -> bool {
+        accepted_is_canonical::<T>(&bytes)
+    }
+    fn damaged<T: Format>(value: T::Value, edits: Vec<Edit>) -> TestResult {
+        if !T::fits(&value) {
+            return TestResult::discard();
+        }
+        // A few edits keep the bytes close to a valid image, where mistakes hide.
+        let edits = &edits[..edits.len().min(3)];
+        TestResult::from_bool(accepted_is_canonical::<T>(&apply(T::encode(&value), edits)))
+    }
+    let qc = || QuickCheck::new().tests(TESTS).gen(Gen::new(T::GEN_SIZE));
+    qc().quickcheck(round_trip::<T> as fn(T::Value) -> TestResult);
+    qc().quickcheck(random::<T> as fn(Vec<u8>) -> bool);
+    qc().quickcheck(damaged::<T> as fn(T::Value, Vec<Edit>) -> TestResult);
+}
+
+/// Whether elements of these encoded lengths fit the format `F`.
+fn fits_format<F: VarCorvelFormat>(lengths: impl Iterator<Item = usize>, count: usize) -> bool {
+    count <= F::MAX_VALUE && lengths.sum::<usize>() <= F::MAX_VALUE
+}
+
+/// `[T::ULE]` as a plain `VarULE` slice.
+struct UleSlice<T>(PhantomData<T>);
+
+impl<T: AsULE + Arbitrary + Debug + PartialEq> Format for UleSlice<T> {
+    type Value = Vec<T>;
+    fn encode(value: &Vec<T>) -> Vec<u8> {
+        let unaligned: Vec<T::ULE> = value.iter().map(|&v| v.to_unaligned()).collect();
+        encode_varule_to_box::<_, [T::ULE]>(&unaligned).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Vec<T>> {
+        let slice = <[T::ULE] as VarULE>::parse_bytes(bytes).ok()?;
+        Some(slice.iter().map(|&u| T::from_unaligned(u)).collect())
+    }
+}
+
+struct Str;
+
+impl Format for Str {
+    type Value = String;
+    fn encode(value: &String) -> Vec<u8> {
+        encode_varule_to_box::<_, str>(value).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<String> {
+        <str as VarULE>::parse_bytes(bytes).ok().map(String::from)
+    }
+}
+
+struct Fixed<T>(PhantomData<T>);
+
+impl<T: AsULE + Arbitrary + Debug + PartialEq> Format for Fixed<T> {
+    type Value = Vec<T>;
+    fn encode(value: &Vec<T>) -> Vec<u8> {
+        Corvel::from(value).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Vec<T>> {
+        CorvelSlice::<T>::parse_bytes(bytes).ok().map(CorvelSlice::to_vec)
+    }
+}
+
+struct VarStr<F>(PhantomData<F>);
+
+impl<F: VarCorvelFormat> Format for VarStr<F> {
+    type Value = Vec<String>;
+    fn fits(value: &Vec<String>) -> bool {
+        fits_format::<F>(value.iter().map(String::len), value.len())
+    }
+    fn encode(value: &Vec<String>) -> Vec<u8> {
+        VarCorvel::<str, F>::from(value).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Vec<String>> {
+        let slice = VarCorvelSlice::<str, F>::parse_bytes(bytes).ok()?;
+        Some(slice.iter().map(String::from).collect())
+    }
+}
+
+/// Byte slices as elements: every valid table is accepted, so this tests the index alone.
+struct VarBytes<F>(PhantomData<F>);
+
+impl<F: VarCorvelFormat> Format for VarBytes<F> {
+    type Value = Vec<Vec<u8>>;
+    fn fits(value: &Vec<Vec<u8>>) -> bool {
+        fits_format::<F>(value.iter().map(Vec::len), value.len())
+    }
+    fn encode(value: &Vec<Vec<u8>>) -> Vec<u8> {
+        VarCorvel::<[u8], F>::from(value).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Vec<Vec<u8>>> {
+        let slice = VarCorvelSlice::<[u8], F>::parse_bytes(bytes).ok()?;
+        Some(slice.iter().map(<[u8]>::to_vec).collect())
+    }
+}
+
+/// `u16` slices as elements, stored as `[RawBytesULE<2>]`.
+struct VarU16Slices<F>(PhantomData<F>);
+
+impl<F: VarCorvelFormat> Format for VarU16Slices<F> {
+    type Value = Vec<Vec<u16>>;
+    fn fits(value: &Vec<Vec<u16>>) -> bool {
+        fits_format::<F>(value.iter().map(|v| 2 * v.len()), value.len())
+    }
+    fn encode(value: &Vec<Vec<u16>>) -> Vec<u8> {
+        let unaligned: Vec<Vec<RawBytesULE<2>>> =
+            value.iter().map(|v| v.iter().map(|&x| x.to_unaligned()).collect()).collect();
+        VarCorvel::<[RawBytesULE<2>], F>::from(&unaligned).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Vec<Vec<u16>>> {
+        let slice = VarCorvelSlice::<[RawBytesULE<2>], F>::parse_bytes(bytes).ok()?;
+        Some(slice.iter().map(|s| s.iter().map(|&u| u16::from_unaligned(u)).collect()).collect())
+    }
+}
+
+/// `u16` vectors as elements, stored as `CorvelSlice<u16>`.
+struct VarCorvels<F>(PhantomData<F>);
+
+impl<F: VarCorvelFormat> Format for VarCorvels<F> {
+    type Value = Vec<Vec<u16>>;
+    fn fits(value: &Vec<Vec<u16>>) -> bool {
+        fits_format::<F>(value.iter().map(|v| 2 * v.len()), value.len())
+    }
+    fn encode(value: &Vec<Vec<u16>>) -> Vec<u8> {
+        VarCorvel::<CorvelSlice<u16>, F>::from(value).as_bytes().to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Vec<Vec<u16>>> {
+        let slice = VarCorvelSlice::<CorvelSlice<u16>, F>::parse_bytes(bytes).ok()?;
+        Some(slice.iter().map(CorvelSlice::to_vec).collect())
+    }
+}
+
+/// Three fields of different types: a string, bytes and `u16` values.
+struct Multi<F>(PhantomData<F>);
+
+impl<F: VarCorvelFormat> Format for Multi<F> {
+    type Value = (String, Vec<u8>, Vec<u16>);
+    fn fits((text, bytes, numbers): &Self::Value) -> bool {
+        fits_format::<F>([text.len(), bytes.len(), 2 * numbers.len()].into_iter(), 3)
+    }
+    fn encode((text, bytes, numbers): &Self::Value) -> Vec<u8> {
+        let lengths = [text.len(), bytes.len(), numbers.len() * 2];
+        let mut out = vec![0u8; MultiFieldsULE::<3, F>::compute_encoded_len_for(lengths)];
+        let multi = MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
+        // SAFETY: the fields are read back with the types they are written with.
+        unsafe {
+            multi.set_field_at::<str, String>(0, text);
+            multi.set_field_at::<[u8], Vec<u8>>(1, bytes);
+            multi.set_field_at::<CorvelSlice<u16>, Vec<u16>>(2, numbers);
+        }
+        out
+    }
+    fn decode(bytes: &[u8]) -> Option<Self::Value> {
+        let multi = MultiFieldsULE::<3, F>::parse_bytes(bytes).ok()?;
+        // SAFETY: each field is read with the type it was validated with.
+        unsafe {
+            multi.validate_field::<str>(0).ok()?;
+            multi.validate_field::<[u8]>(1).ok()?;
+            multi.validate_field::<CorvelSlice<u16>>(2).ok()?;
+            Some((
+                multi.get_field::<str>(0).to_owned(),
+                multi.get_field::<[u8]>(1).to_vec(),
+                multi.get_field::<CorvelSlice<u16>>(2).to_vec(),
+            ))
+        }
+    }
+}
+
+#[test]
+fn ule_slices() {
+    check::<UleSlice<u16>>();
+    check::<UleSlice<bool>>();
+    check::<UleSlice<char>>();
+    check::<UleSlice<i8>>();
+}
+
+#[test]
+fn strings() {
+    check::<Str>();
+}
+
+#[test]
+fn fixed_size_vectors() {
+    check::<Fixed<u32>>();
+    check::<Fixed<char>>();
+    check::<Fixed<i64>>();
+    check::<Fixed<bool>>();
+}
+
+#[test]
+fn string_vectors() {
+    check::<VarStr<Index8>>();
+    check::<VarStr<Index16>>();
+    check::<VarStr<Index32>>();
+}
+
+#[test]
+fn byte_vectors() {
+    check::<VarBytes<Index8>>();
+    check::<VarBytes<Index16>>();
+    check::<VarBytes<Index32>>();
+}
+
+#[test]
+fn vectors_of_u16_slices() {
+    check::<VarU16Slices<Index8>>();
+    check::<VarU16Slices<Index16>>();
+    check::<VarU16Slices<Index32>>();
+    check::<VarCorvels<Index16>>();
+}
+
+#[test]
+fn multi_field_values() {
+    check::<Multi<Index8>>();
+    check::<Multi<Index16>>();
+    check::<Multi<Index32>>();
+}
