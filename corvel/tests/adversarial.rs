@@ -67,7 +67,7 @@ fn element_errors_pass_through_nested_vectors() {
         Some(UleError::length::<corvel::ule::RawBytesULE<2>>(3))
     );
     // A vector of vectors whose inner vector has a start past its end.
-    let inner_broken = [1u8, 0, 2, 0, 0, 0, 9, 0, b'a', b'b'];
+    let inner_broken = [1u8, 0, 2, 0, 9, 0, b'a', b'b'];
     assert_eq!(
         VarCorvelSlice::<VarCorvelSlice<str>>::parse_bytes(&inner_broken).err(),
         Some(UleError::parse::<VarCorvelSlice<str>>())
