@@ -37,7 +37,7 @@ macro_rules! sized_map_kv {
 
 sized_map_kv!(u8, u16, u32, u64, u128, i8, i16, i32, i64, i128, bool, char, f32, f64);
 
-impl<'a, T: AsULE + 'static, const N: usize> CorvelMapKV<'a> for [T; N] {
+impl<'a, T: AsULE, const N: usize> CorvelMapKV<'a> for [T; N] {
     type Container = Corvel<'a, [T; N]>;
     type Slice = CorvelSlice<[T; N]>;
     type GetType = [T::ULE; N];

@@ -59,7 +59,9 @@ impl<'de, T: FromRawBytes<'de>> Visitor<'de> for RawBytesVisitor<T> {
     }
 }
 
-fn deserialize_raw<'de, D: Deserializer<'de>, T: FromRawBytes<'de>>(deserializer: D) -> Result<T, D::Error> {
+fn deserialize_raw<'de, D: Deserializer<'de>, T: FromRawBytes<'de>>(
+    deserializer: D,
+) -> Result<T, D::Error> {
     deserializer.deserialize_bytes(RawBytesVisitor::<T>(PhantomData))
 }
 
@@ -87,7 +89,8 @@ impl<'de: 'a, 'a, T: AsULE> FromRawBytes<'de> for Corvel<'a, T> {
     }
 
     fn from_copied(bytes: &[u8]) -> Result<Self, UleError> {
-        CorvelSlice::<T>::parse_bytes(bytes).map(|slice| Corvel::new_owned(slice.as_ule_slice().to_vec()))
+        CorvelSlice::<T>::parse_bytes(bytes)
+            .map(|slice| Corvel::new_owned(slice.as_ule_slice().to_vec()))
     }
 }
 
@@ -117,7 +120,9 @@ impl<'de: 'a, 'a, T: AsULE> FromRawBytes<'de> for &'a CorvelSlice<T> {
 impl<'de: 'a, 'a, T: AsULE> Deserialize<'de> for &'a CorvelSlice<T> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
-            Err(de::Error::custom("&CorvelSlice can only deserialize in zero-copy ways"))
+            Err(de::Error::custom(
+                "&CorvelSlice can only deserialize in zero-copy ways",
+            ))
         } else {
             deserialize_raw(deserializer)
         }
@@ -140,7 +145,9 @@ impl<T: VarULE + ?Sized + Serialize, F: VarCorvelFormat> Serialize for VarCorvel
     }
 }
 
-impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de> for VarCorvel<'a, T, F> {
+impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de>
+    for VarCorvel<'a, T, F>
+{
     const EXPECTING: &'static str = "the bytes of a VarCorvel";
 
     fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
@@ -148,7 +155,8 @@ impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de> for 
     }
 
     fn from_copied(bytes: &[u8]) -> Result<Self, UleError> {
-        VarCorvelSlice::<T, F>::parse_bytes(bytes).map(|slice| VarCorvel::new_owned(slice.to_boxed()))
+        VarCorvelSlice::<T, F>::parse_bytes(bytes)
+            .map(|slice| VarCorvel::new_owned(slice.to_boxed()))
     }
 }
 
@@ -168,7 +176,9 @@ where
     }
 }
 
-impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de> for &'a VarCorvelSlice<T, F> {
+impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de>
+    for &'a VarCorvelSlice<T, F>
+{
     const EXPECTING: &'static str = "the borrowed bytes of a VarCorvelSlice";
 
     fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
@@ -181,10 +191,14 @@ impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de> for 
 }
 
 /// Deserializes only from formats that lend their input; a human-readable one fails.
-impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> Deserialize<'de> for &'a VarCorvelSlice<T, F> {
+impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> Deserialize<'de>
+    for &'a VarCorvelSlice<T, F>
+{
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
-            Err(de::Error::custom("&VarCorvelSlice can only deserialize in zero-copy ways"))
+            Err(de::Error::custom(
+                "&VarCorvelSlice can only deserialize in zero-copy ways",
+            ))
         } else {
             deserialize_raw(deserializer)
         }

@@ -8,6 +8,9 @@ use corvel::{CorvelSlice, VarCorvelSlice};
 
 type Strs16 = VarCorvelSlice<str, Index16>;
 
+/// What the case tries, the bytes, and what parsing them gives.
+type Case<T> = (&'static str, &'static [u8], Result<T, UleError>);
+
 fn parse_strs<F: corvel::vecs::VarCorvelFormat>(bytes: &[u8]) -> Result<Vec<&str>, UleError> {
     VarCorvelSlice::<str, F>::parse_bytes(bytes).map(|s| s.iter().collect())
 }
@@ -16,22 +19,54 @@ fn parse_strs<F: corvel::vecs::VarCorvelFormat>(bytes: &[u8]) -> Result<Vec<&str
 fn string_vector_indexes() {
     let index = UleError::parse::<Strs16>();
     let utf8 = UleError::parse::<str>();
-    let cases: &[(&str, &[u8], Result<&[&str], UleError>)] = &[
+    let cases: &[Case<&[&str]>] = &[
         ("empty image", &[], Ok(&[])),
         ("count cut short", &[1], Err(index)),
-        ("zero count: the empty vector has the empty image only", &[0, 0], Err(index)),
+        (
+            "zero count: the empty vector has the empty image only",
+            &[0, 0],
+            Err(index),
+        ),
         ("one empty string", &[1, 0], Ok(&[""])),
         ("one string, all the data", &[1, 0, b'a', b'b'], Ok(&["ab"])),
         ("table missing", &[2, 0], Err(index)),
         ("table cut short", &[2, 0, 0], Err(index)),
-        ("count larger than the bytes", &[0xff, 0xff, 0, 0, b'a'], Err(index)),
+        (
+            "count larger than the bytes",
+            &[0xff, 0xff, 0, 0, b'a'],
+            Err(index),
+        ),
         ("start past the end", &[2, 0, 5, 0, b'a', b'b'], Err(index)),
-        ("start at the end", &[2, 0, 2, 0, b'a', b'b'], Ok(&["ab", ""])),
-        ("starts out of order", &[3, 0, 2, 0, 1, 0, b'a', b'b', b'c'], Err(index)),
-        ("start inside a two-byte character", &[2, 0, 1, 0, 0xc3, 0xa9], Err(utf8)),
-        ("start after the character", &[2, 0, 2, 0, 0xc3, 0xa9], Ok(&["é", ""])),
-        ("broken UTF-8 in the last element", &[2, 0, 1, 0, b'a', 0xff], Err(utf8)),
-        ("high byte of a start set", &[2, 0, 1, 1, b'a', b'b'], Err(index)),
+        (
+            "start at the end",
+            &[2, 0, 2, 0, b'a', b'b'],
+            Ok(&["ab", ""]),
+        ),
+        (
+            "starts out of order",
+            &[3, 0, 2, 0, 1, 0, b'a', b'b', b'c'],
+            Err(index),
+        ),
+        (
+            "start inside a two-byte character",
+            &[2, 0, 1, 0, 0xc3, 0xa9],
+            Err(utf8),
+        ),
+        (
+            "start after the character",
+            &[2, 0, 2, 0, 0xc3, 0xa9],
+            Ok(&["é", ""]),
+        ),
+        (
+            "broken UTF-8 in the last element",
+            &[2, 0, 1, 0, b'a', 0xff],
+            Err(utf8),
+        ),
+        (
+            "high byte of a start set",
+            &[2, 0, 1, 1, b'a', b'b'],
+            Err(index),
+        ),
     ];
     for (what, bytes, expected) in cases {
         let expected = expected.map(<[&str]>::to_vec);
@@ -44,11 +79,23 @@ fn wide_and_narrow_indexes() {
     let index32 = UleError::parse::<VarCorvelSlice<str, Index32>>();
     let index8 = UleError::parse::<VarCorvelSlice<str, Index8>>();
     // A count of 2^32 - 1 asks for a table of 16 GiB.
-    assert_eq!(parse_strs::<Index32>(&[0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0]), Err(index32));
+    assert_eq!(
+        parse_strs::<Index32>(&[0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0]),
+        Err(index32)
+    );
     // Every start of 2^32 - 1 lies past the end.
-    assert_eq!(parse_strs::<Index32>(&[2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, b'a']), Err(index32));
-    assert_eq!(parse_strs::<Index32>(&[2, 0, 0, 0, 1, 0, 0, 0, b'a']), Ok(vec!["a", ""]));
-    assert_eq!(parse_strs::<Index8>(&[3, 1, 1, b'a']), Ok(vec!["a", "", ""]));
+    assert_eq!(
+        parse_strs::<Index32>(&[2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, b'a']),
+        Err(index32)
+    );
+    assert_eq!(
+        parse_strs::<Index32>(&[2, 0, 0, 0, 1, 0, 0, 0, b'a']),
+        Ok(vec!["a", ""])
+    );
+    assert_eq!(
+        parse_strs::<Index8>(&[3, 1, 1, b'a']),
+        Ok(vec!["a", "", ""])
+    );
     assert_eq!(parse_strs::<Index8>(&[3, 1, 0, b'a']), Err(index8));
     // Data past 255 bytes cannot have been written in this format, so it is not read either.
     let mut long = vec![1u8];
@@ -83,12 +130,20 @@ fn element_errors_pass_through_nested_vectors() {
 #[test]
 fn multi_field_indexes() {
     let index = UleError::parse::<MultiFieldsULE<3, Index16>>();
-    let cases: &[(&str, &[u8], Result<[&[u8]; 3], UleError>)] = &[
+    let cases: &[Case<[&[u8]; 3]>] = &[
         ("no index", &[], Err(index)),
         ("index cut short", &[0, 0, 0], Err(index)),
         ("three empty fields", &[0, 0, 0, 0], Ok([b"", b"", b""])),
-        ("all data in the last field", &[0, 0, 0, 0, b'a'], Ok([b"", b"", b"a"])),
-        ("one byte each", &[1, 0, 2, 0, b'a', b'b', b'c'], Ok([b"a", b"b", b"c"])),
+        (
+            "all data in the last field",
+            &[0, 0, 0, 0, b'a'],
+            Ok([b"", b"", b"a"]),
+        ),
+        (
+            "one byte each",
+            &[1, 0, 2, 0, b'a', b'b', b'c'],
+            Ok([b"a", b"b", b"c"]),
+        ),
         ("starts out of order", &[2, 0, 1, 0, b'a', b'b'], Err(index)),
         ("start past the end", &[0, 0, 3, 0, b'a', b'b'], Err(index)),
         ("largest start", &[0xff, 0xff, 0xff, 0xff, b'a'], Err(index)),
@@ -101,9 +156,15 @@ fn multi_field_indexes() {
     let multi = MultiFieldsULE::<3, Index16>::parse_bytes(&[1, 0, 1, 0, 0xc3, 0xa9]).unwrap();
     // SAFETY: validation only; the split character is caught field by field.
     unsafe {
-        assert_eq!(multi.validate_field::<str>(0), Err(UleError::parse::<str>()));
+        assert_eq!(
+            multi.validate_field::<str>(0),
+            Err(UleError::parse::<str>())
+        );
         assert_eq!(multi.validate_field::<str>(1), Ok(()));
-        assert_eq!(multi.validate_field::<str>(2), Err(UleError::parse::<str>()));
+        assert_eq!(
+            multi.validate_field::<str>(2),
+            Err(UleError::parse::<str>())
+        );
         assert_eq!(multi.validate_field::<str>(3), Err(index));
     }
     assert!(MultiFieldsULE::<2, Index8>::parse_bytes(&[1, b'a']).is_ok());
@@ -119,7 +180,10 @@ fn fixed_size_images() {
         CorvelSlice::<u32>::parse_bytes(&[0; 7]).err(),
         Some(UleError::length::<corvel::ule::RawBytesULE<4>>(7))
     );
-    assert_eq!(CorvelSlice::<bool>::parse_bytes(&[1, 0, 2]).err(), Some(UleError::parse::<bool>()));
+    assert_eq!(
+        CorvelSlice::<bool>::parse_bytes(&[1, 0, 2]).err(),
+        Some(UleError::parse::<bool>())
+    );
     for bad in [[0x00, 0xd8, 0x00], [0xff, 0xdf, 0x00], [0x00, 0x00, 0x11]] {
         assert_eq!(
             CorvelSlice::<char>::parse_bytes(&bad).err(),
@@ -127,6 +191,11 @@ fn fixed_size_images() {
             "{bad:x?}"
         );
     }
-    assert_eq!(CorvelSlice::<char>::parse_bytes(&[0xff, 0xff, 0x10]).unwrap().get(0), Some('\u{10FFFF}'));
+    assert_eq!(
+        CorvelSlice::<char>::parse_bytes(&[0xff, 0xff, 0x10])
+            .unwrap()
+            .get(0),
+        Some('\u{10FFFF}')
+    );
     assert!(<[corvel::ule::CharULE] as VarULE>::parse_bytes(&[0x41, 0, 0]).is_ok());
 }

@@ -4,8 +4,9 @@
 //! If a path or a signature changes, this file stops compiling.
 
 // The expansions are written as the macros emit them, with their empty statements,
-// unused parameters and lint expectations.
-#![allow(clippy::all, unused_mut, unused_variables, redundant_semicolons, unfulfilled_lint_expectations)]
+// unused parameters and lint expectations, and without comments: the safety arguments of
+// their unsafe code sit beside the templates in the generators.
+#![allow(clippy::all, clippy::undocumented_unsafe_blocks, unused_mut, unused_variables, redundant_semicolons, unfulfilled_lint_expectations)]
 #![allow(unsafe_op_in_unsafe_fn, non_upper_case_globals, unknown_lints, renamed_and_removed_lints)]
 
 use std::borrow::Cow;
@@ -244,11 +245,25 @@ unsafe impl corvel::ule::VarULE for Bytes {
 // on a struct with one unsized field
 
 #[derive(Clone, Debug, PartialEq, Eq, PartialOrd, Ord)]
-#[cfg_attr(feature = "serde", derive(serde::Serialize, serde::Deserialize))]
 pub struct Foo<'a> {
     a: u32,
-    #[cfg_attr(feature = "serde", serde(borrow))]
     name: Cow<'a, str>,
+}
+
+// The user's own serde impls (as a pair), which the companion's impls build on.
+#[cfg(feature = "serde")]
+impl serde::Serialize for Foo<'_> {
+    fn serialize<S: serde::Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        (self.a, &*self.name).serialize(serializer)
+    }
+}
+
+#[cfg(feature = "serde")]
+impl<'de> serde::Deserialize<'de> for Foo<'_> {
+    fn deserialize<D: serde::Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        let (a, name) = <(u32, String)>::deserialize(deserializer)?;
+        Ok(Foo { a, name: Cow::Owned(name) })
+    }
 }
 
 #[repr(C, packed)]
@@ -923,7 +938,7 @@ fn generated_serde_impls_work() {
     let boxed: Box<FooULE> = encode_varule_to_box(&foo);
 
     let json = serde_json::to_string(&*boxed).unwrap();
-    assert_eq!(json, r#"{"a":3,"name":"three"}"#);
+    assert_eq!(json, r#"[3,"three"]"#);
     let back: Box<FooULE> = serde_json::from_str(&json).unwrap();
     assert!(*back == *boxed);
     let err = serde_json::from_str::<&FooULE>(&json).unwrap_err().to_string();

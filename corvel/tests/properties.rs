@@ -113,7 +113,9 @@ impl<T: AsULE + Arbitrary + Debug + PartialEq> Format for UleSlice<T> {
     type Value = Vec<T>;
     fn encode(value: &Vec<T>) -> Vec<u8> {
         let unaligned: Vec<T::ULE> = value.iter().map(|&v| v.to_unaligned()).collect();
-        encode_varule_to_box::<_, [T::ULE]>(&unaligned).as_bytes().to_vec()
+        encode_varule_to_box::<_, [T::ULE]>(&unaligned)
+            .as_bytes()
+            .to_vec()
     }
     fn decode(bytes: &[u8]) -> Option<Vec<T>> {
         let slice = <[T::ULE] as VarULE>::parse_bytes(bytes).ok()?;
@@ -141,7 +143,9 @@ impl<T: AsULE + Arbitrary + Debug + PartialEq> Format for Fixed<T> {
         Corvel::from(value).as_bytes().to_vec()
     }
     fn decode(bytes: &[u8]) -> Option<Vec<T>> {
-        CorvelSlice::<T>::parse_bytes(bytes).ok().map(CorvelSlice::to_vec)
+        CorvelSlice::<T>::parse_bytes(bytes)
+            .ok()
+            .map(CorvelSlice::to_vec)
     }
 }
 
@@ -187,13 +191,22 @@ impl<F: VarCorvelFormat> Format for VarU16Slices<F> {
         fits_format::<F>(value.iter().map(|v| 2 * v.len()), value.len())
     }
     fn encode(value: &Vec<Vec<u16>>) -> Vec<u8> {
-        let unaligned: Vec<Vec<RawBytesULE<2>>> =
-            value.iter().map(|v| v.iter().map(|&x| x.to_unaligned()).collect()).collect();
-        VarCorvel::<[RawBytesULE<2>], F>::from(&unaligned).as_bytes().to_vec()
+        let unaligned: Vec<Vec<RawBytesULE<2>>> = value
+            .iter()
+            .map(|v| v.iter().map(|&x| x.to_unaligned()).collect())
+            .collect();
+        VarCorvel::<[RawBytesULE<2>], F>::from(&unaligned)
+            .as_bytes()
+            .to_vec()
     }
     fn decode(bytes: &[u8]) -> Option<Vec<Vec<u16>>> {
         let slice = VarCorvelSlice::<[RawBytesULE<2>], F>::parse_bytes(bytes).ok()?;
-        Some(slice.iter().map(|s| s.iter().map(|&u| u16::from_unaligned(u)).collect()).collect())
+        Some(
+            slice
+                .iter()
+                .map(|s| s.iter().map(|&u| u16::from_unaligned(u)).collect())
+                .collect(),
+        )
     }
 }
 
@@ -206,7 +219,9 @@ impl<F: VarCorvelFormat> Format for VarCorvels<F> {
         fits_format::<F>(value.iter().map(|v| 2 * v.len()), value.len())
     }
     fn encode(value: &Vec<Vec<u16>>) -> Vec<u8> {
-        VarCorvel::<CorvelSlice<u16>, F>::from(value).as_bytes().to_vec()
+        VarCorvel::<CorvelSlice<u16>, F>::from(value)
+            .as_bytes()
+            .to_vec()
     }
     fn decode(bytes: &[u8]) -> Option<Vec<Vec<u16>>> {
         let slice = VarCorvelSlice::<CorvelSlice<u16>, F>::parse_bytes(bytes).ok()?;
@@ -225,7 +240,8 @@ impl<F: VarCorvelFormat> Format for Multi<F> {
     fn encode((text, bytes, numbers): &Self::Value) -> Vec<u8> {
         let lengths = [text.len(), bytes.len(), numbers.len() * 2];
         let mut out = vec![0u8; MultiFieldsULE::<3, F>::compute_encoded_len_for(lengths)];
-        let multi = MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
+        let multi =
+            MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
         // SAFETY: the fields are read back with the types they are written with.
         unsafe {
             multi.set_field_at::<str, String>(0, text);

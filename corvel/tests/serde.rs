@@ -8,21 +8,45 @@ use corvel::vecs::Index8;
 use corvel::{Corvel, CorvelSlice, VarCorvel, VarCorvelCow, VarCorvelSlice};
 use serde::{Deserialize, Serialize};
 
-/// A user struct holding every container, with its serde traits derived.
-#[derive(Serialize, Deserialize, Debug, PartialEq, Clone)]
+/// A user struct holding every container.
+#[derive(Debug, PartialEq, Clone)]
 struct Catalog<'a> {
-    #[serde(borrow)]
     ids: Corvel<'a, u32>,
-    #[serde(borrow)]
     letters: Corvel<'a, char>,
-    #[serde(borrow)]
     names: VarCorvel<'a, str>,
-    #[serde(borrow)]
     blobs: VarCorvel<'a, [u8], Index8>,
-    #[serde(borrow)]
     title: VarCorvelCow<'a, str>,
-    #[serde(borrow)]
     raw: VarCorvelCow<'a, [u8]>,
+}
+
+// Written out as a tuple, the way a derive over these fields would go through them (the
+// derive macros of serde are not used here, so that the tests build on every toolchain).
+impl Serialize for Catalog<'_> {
+    fn serialize<S: serde::Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        (
+            &self.ids,
+            &self.letters,
+            &self.names,
+            &self.blobs,
+            &self.title,
+            &self.raw,
+        )
+            .serialize(serializer)
+    }
+}
+
+impl<'de: 'a, 'a> Deserialize<'de> for Catalog<'a> {
+    fn deserialize<D: serde::Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        let (ids, letters, names, blobs, title, raw) = Deserialize::deserialize(deserializer)?;
+        Ok(Catalog {
+            ids,
+            letters,
+            names,
+            blobs,
+            title,
+            raw,
+        })
+    }
 }
 
 fn catalog() -> Catalog<'static> {
@@ -41,7 +65,7 @@ fn human_readable_formats_see_values() {
     let json = serde_json::to_string(&catalog()).unwrap();
     assert_eq!(
         json,
-        r#"{"ids":[7,16909060],"letters":["a","😀"],"names":["one","","three"],"blobs":[[1,2],[]],"title":"catalogue","raw":[255,0]}"#
+        r#"[[7,16909060],["a","😀"],["one","","three"],[[1,2],[]],"catalogue",[255,0]]"#
     );
     let back: Catalog = serde_json::from_str(&json).unwrap();
     assert_eq!(back, catalog());
@@ -62,40 +86,39 @@ fn binary_formats_borrow_raw_bytes() {
     assert!(contains(ids.as_bytes()) && contains(names.as_bytes()));
 
     // Reading from a stream cannot lend its input, so the containers own copies.
-    let copied: Catalog<'static> = bincode::deserialize_from(&bytes[..]).unwrap();
+    use bincode::Options;
+    let options = bincode::DefaultOptions::new()
+        .with_fixint_encoding()
+        .allow_trailing_bytes();
+    let mut stream = bincode::Deserializer::with_reader(&bytes[..], options);
+    let copied = Catalog::deserialize(&mut stream).unwrap();
     assert_eq!(copied, catalog());
     assert!(copied.ids.is_owned() && copied.names.is_owned() && copied.raw.is_owned());
 }
 
 #[test]
 fn invalid_raw_bytes_are_deserializer_errors() {
-    let cases: &[(&[u8], &str)] = &[
-        (&[0xff], "could not parse bytes as type str"),
-        (&[2, 0, 9, 0, b'a'], "VarCorvelSlice"),
-        (&[1, 2, 3], "invalid length 3"),
-    ];
+    let raw = |bytes: &[u8]| bincode::serialize(&Bytes(bytes)).unwrap();
     let errors = [
-        bincode::deserialize::<VarCorvelCow<str>>(&bincode::serialize(&serde_bytes(cases[0].0)).unwrap())
-            .err()
-            .map(|e| e.to_string()),
-        bincode::deserialize::<VarCorvel<str>>(&bincode::serialize(&serde_bytes(cases[1].0)).unwrap())
-            .err()
-            .map(|e| e.to_string()),
-        bincode::deserialize::<Corvel<u16>>(&bincode::serialize(&serde_bytes(cases[2].0)).unwrap())
-            .err()
-            .map(|e| e.to_string()),
+        (
+            bincode::deserialize::<VarCorvelCow<str>>(&raw(&[0xff])).unwrap_err(),
+            "could not parse bytes as type str",
+        ),
+        (
+            bincode::deserialize::<VarCorvel<str>>(&raw(&[2, 0, 9, 0, b'a'])).unwrap_err(),
+            "VarCorvelSlice<str>",
+        ),
+        (
+            bincode::deserialize::<Corvel<u16>>(&raw(&[1, 2, 3])).unwrap_err(),
+            "invalid length 3",
+        ),
     ];
-    for ((_, expected), error) in cases.iter().zip(errors) {
-        let error = error.expect("invalid bytes were accepted");
-        assert!(error.contains(expected), "{error}");
+    for (error, expected) in errors {
+        assert!(error.to_string().contains(expected), "{error}");
     }
 }
 
 /// Bytes that serialize with `serialize_bytes`, as the containers' raw images do.
-fn serde_bytes(bytes: &[u8]) -> Bytes<'_> {
-    Bytes(bytes)
-}
-
 struct Bytes<'a>(&'a [u8]);
 
 impl Serialize for Bytes<'_> {
@@ -115,10 +138,20 @@ fn slices_deserialize_only_by_borrowing() {
     let slice: &VarCorvelSlice<str> = bincode::deserialize(&bytes).unwrap();
     assert_eq!(slice.get(0), Some("x"));
 
-    let error = serde_json::from_str::<&CorvelSlice<u32>>("[1, 2]").unwrap_err().to_string();
-    assert!(error.contains("can only deserialize in zero-copy ways"), "{error}");
-    let error = serde_json::from_str::<&VarCorvelSlice<str>>(r#"["x"]"#).unwrap_err().to_string();
-    assert!(error.contains("can only deserialize in zero-copy ways"), "{error}");
+    let error = serde_json::from_str::<&CorvelSlice<u32>>("[1, 2]")
+        .unwrap_err()
+        .to_string();
+    assert!(
+        error.contains("can only deserialize in zero-copy ways"),
+        "{error}"
+    );
+    let error = serde_json::from_str::<&VarCorvelSlice<str>>(r#"["x"]"#)
+        .unwrap_err()
+        .to_string();
+    assert!(
+        error.contains("can only deserialize in zero-copy ways"),
+        "{error}"
+    );
 }
 
 #[test]

@@ -46,7 +46,11 @@ pub unsafe trait EncodeAsVarULE<V: VarULE + ?Sized> {
             }
             start
         });
-        assert_eq!(written, dst.len(), "encoding is shorter than its destination");
+        assert_eq!(
+            written,
+            dst.len(),
+            "encoding is shorter than its destination"
+        );
     }
 }
 

@@ -26,13 +26,18 @@ impl UleError {
     /// The error for a slice of `len` bytes, a length no image of a `T` slice has.
     #[inline]
     pub fn length<T: ?Sized>(len: usize) -> Self {
-        UleError::InvalidLength { ty: any::type_name::<T>(), len }
+        UleError::InvalidLength {
+            ty: any::type_name::<T>(),
+            len,
+        }
     }
 
     /// The error for bytes that are not a valid `T`.
     #[inline]
     pub fn parse<T: ?Sized>() -> Self {
-        UleError::ParseError { ty: any::type_name::<T>() }
+        UleError::ParseError {
+            ty: any::type_name::<T>(),
+        }
     }
 }
 
@@ -60,7 +65,10 @@ mod tests {
             UleError::length::<u32>(3).to_string(),
             "invalid length 3 for a slice of type u32"
         );
-        assert_eq!(UleError::parse::<str>().to_string(), "could not parse bytes as type str");
+        assert_eq!(
+            UleError::parse::<str>().to_string(),
+            "could not parse bytes as type str"
+        );
         assert_ne!(UleError::parse::<u8>(), UleError::parse::<i8>());
     }
 }

@@ -165,9 +165,7 @@ pub unsafe trait VarULE: 'static {
     fn as_bytes(&self) -> &[u8] {
         // SAFETY: `Self` has no padding (trait rule 1), so the `size_of_val(self)` bytes
         // at its address are initialised, and they stay borrowed with `self`.
-        unsafe {
-            slice::from_raw_parts((self as *const Self).cast::<u8>(), mem::size_of_val(self))
-        }
+        unsafe { slice::from_raw_parts((self as *const Self).cast::<u8>(), mem::size_of_val(self)) }
     }
 
     /// Copies the value into a new box.
@@ -201,7 +199,11 @@ pub(crate) unsafe fn box_from_bytes_unchecked<V: VarULE + ?Sized>(bytes: Box<[u8
     // word of the local `owned`. Both addresses are equal (`VarULE` rule 3), so no bit of
     // the pointer changes, only the allocation it may be used for; the equality check
     // below confirms that address and metadata are unchanged.
-    unsafe { ptr::addr_of_mut!(owned).cast::<*mut u8>().write(raw.cast::<u8>()) };
+    unsafe {
+        ptr::addr_of_mut!(owned)
+            .cast::<*mut u8>()
+            .write(raw.cast::<u8>())
+    };
     assert!(ptr::eq(before, owned), "wide pointer layout changed");
     // SAFETY: `owned` points to the allocation made by `Box<[u8]>` for `bytes.len()`
     // bytes with alignment 1. `V` has alignment 1 and `size_of_val` equal to that length
@@ -271,7 +273,10 @@ mod tests {
     fn str_validation_rejects_broken_utf8() {
         assert!(<str as VarULE>::parse_bytes(b"plain").is_ok());
         for bad in [&[0xff][..], &[0xc3], &[0xe2, 0x82], &[0xed, 0xa0, 0x80]] {
-            assert_eq!(<str as VarULE>::parse_bytes(bad), Err(UleError::parse::<str>()));
+            assert_eq!(
+                <str as VarULE>::parse_bytes(bad),
+                Err(UleError::parse::<str>())
+            );
         }
     }
 }

@@ -53,10 +53,10 @@ impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
     /// [`compute_encoded_len_for(lengths)`](Self::compute_encoded_len_for) bytes long, and
     /// when the total does not fit the format `F`.
     #[track_caller]
-    pub fn new_from_lengths_partially_initialized<'a>(
+    pub fn new_from_lengths_partially_initialized(
         lengths: [usize; N],
-        output: &'a mut [u8],
-    ) -> &'a mut Self {
+        output: &mut [u8],
+    ) -> &mut Self {
         let expected = Self::compute_encoded_len_for(lengths);
         assert_eq!(
             output.len(),
@@ -101,7 +101,9 @@ impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
     /// belong in the same `unsafe` block of the code that reads the fields.
     #[inline]
     pub unsafe fn validate_field<T: VarULE + ?Sized>(&self, index: usize) -> Result<(), UleError> {
-        let bytes = self.field_bytes(index).ok_or_else(UleError::parse::<Self>)?;
+        let bytes = self
+            .field_bytes(index)
+            .ok_or_else(UleError::parse::<Self>)?;
         T::validate_bytes(bytes)
     }
 
@@ -115,15 +117,17 @@ impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
     #[inline]
     #[track_caller]
     pub unsafe fn get_field<T: VarULE + ?Sized>(&self, index: usize) -> &T {
-        let bytes = self.field_bytes(index).unwrap_or_else(|| out_of_range::<N>(index));
+        let bytes = self
+            .field_bytes(index)
+            .unwrap_or_else(|| out_of_range::<N>(index));
         // SAFETY: the caller guarantees that these bytes are a valid `T`.
         unsafe { T::from_bytes_unchecked(bytes) }
     }
 
     /// Writes `value` as field `index`, encoded as a `T`. Panics when `index` is not below
     /// `N`, and when the encoded length of `value` differs from the length the field was
-    /// given in [`new_from_lengths_partially_initialized`]
-    /// (Self::new_from_lengths_partially_initialized).
+    /// given in
+    /// [`new_from_lengths_partially_initialized`](Self::new_from_lengths_partially_initialized).
     ///
     /// # Safety
     ///
@@ -151,7 +155,8 @@ impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
     /// The size of the index: `N - 1` words.
     #[inline]
     fn table_len() -> usize {
-        index::table_len::<F>(N).unwrap_or_else(|| panic!("corvel: index of {N} fields overflows usize"))
+        index::table_len::<F>(N)
+            .unwrap_or_else(|| panic!("corvel: index of {N} fields overflows usize"))
     }
 }
 
@@ -192,7 +197,9 @@ impl<const N: usize, F: VarCorvelFormat> Eq for MultiFieldsULE<N, F> {}
 
 impl<const N: usize, F: VarCorvelFormat> fmt::Debug for MultiFieldsULE<N, F> {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
-        f.debug_list().entries((0..N).map(|i| self.field_bytes(i).unwrap_or(&[]))).finish()
+        f.debug_list()
+            .entries((0..N).map(|i| self.field_bytes(i).unwrap_or(&[])))
+            .finish()
     }
 }
 
@@ -205,7 +212,8 @@ mod tests {
     fn encode_three<F: VarCorvelFormat>(a: &str, b: &[u8], c: &str) -> alloc::vec::Vec<u8> {
         let lengths = [a.len(), b.len(), c.len()];
         let mut out = vec![0u8; MultiFieldsULE::<3, F>::compute_encoded_len_for(lengths)];
-        let multi = MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
+        let multi =
+            MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
         // SAFETY: the fields are read back below with the types written here.
         unsafe {
             multi.set_field_at::<str, str>(0, a);
@@ -228,10 +236,19 @@ mod tests {
             assert_eq!(multi.get_field::<str>(0), "ab");
             assert_eq!(multi.get_field::<[u8]>(1), &[] as &[u8]);
             assert_eq!(multi.get_field::<str>(2), "\u{7}");
-            assert_eq!(multi.validate_field::<str>(3), Err(UleError::parse::<MultiFieldsULE<3, Index16>>()));
+            assert_eq!(
+                multi.validate_field::<str>(3),
+                Err(UleError::parse::<MultiFieldsULE<3, Index16>>())
+            );
         }
-        assert_eq!(encode_three::<Index8>("ab", &[], "x"), [2, 2, b'a', b'b', b'x']);
-        assert_eq!(encode_three::<Index32>("", &[1], ""), [0, 0, 0, 0, 1, 0, 0, 0, 1]);
+        assert_eq!(
+            encode_three::<Index8>("ab", &[], "x"),
+            [2, 2, b'a', b'b', b'x']
+        );
+        assert_eq!(
+            encode_three::<Index32>("", &[1], ""),
+            [0, 0, 0, 0, 1, 0, 0, 0, 1]
+        );
     }
 
     #[test]
@@ -241,14 +258,20 @@ mod tests {
         // SAFETY: validation only.
         unsafe {
             assert!(multi.validate_field::<[u8]>(1).is_ok());
-            assert_eq!(multi.validate_field::<str>(1), Err(UleError::parse::<str>()));
+            assert_eq!(
+                multi.validate_field::<str>(1),
+                Err(UleError::parse::<str>())
+            );
         }
     }
 
     #[test]
     fn one_and_zero_fields_have_no_index() {
         let lengths = [3];
-        assert_eq!(MultiFieldsULE::<1, Index16>::compute_encoded_len_for(lengths), 3);
+        assert_eq!(
+            MultiFieldsULE::<1, Index16>::compute_encoded_len_for(lengths),
+            3
+        );
         assert!(MultiFieldsULE::<1, Index16>::parse_bytes(b"abc").is_ok());
         assert!(MultiFieldsULE::<0, Index16>::parse_bytes(&[]).is_ok());
         assert!(MultiFieldsULE::<0, Index16>::parse_bytes(&[0]).is_err());
@@ -273,7 +296,8 @@ mod tests {
     #[should_panic(expected = "encoded length of field 0 differs")]
     fn fields_must_have_their_announced_length() {
         let mut out = [0u8; 4];
-        let multi = MultiFieldsULE::<2, Index16>::new_from_lengths_partially_initialized([1, 1], &mut out);
+        let multi =
+            MultiFieldsULE::<2, Index16>::new_from_lengths_partially_initialized([1, 1], &mut out);
         // SAFETY: the call panics before it writes anything.
         unsafe { multi.set_field_at::<str, str>(0, "ab") };
     }

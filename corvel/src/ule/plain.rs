@@ -280,7 +280,10 @@ mod tests {
     fn little_endian_images() {
         assert_eq!(0x0102_0304u32.to_unaligned().0, [4, 3, 2, 1]);
         assert_eq!((-2i16).to_unaligned().0, [0xfe, 0xff]);
-        assert_eq!(CharULE::from_char('\u{10FFFF}').as_array(), &[0xff, 0xff, 0x10]);
+        assert_eq!(
+            CharULE::from_char('\u{10FFFF}').as_array(),
+            &[0xff, 0xff, 0x10]
+        );
         assert_eq!(1.0f32.to_unaligned().0, 1.0f32.to_bits().to_le_bytes());
     }
 
@@ -300,19 +303,31 @@ mod tests {
                 "{value:#x}"
             );
         }
-        assert_eq!(CharULE::parse_bytes(&[0, 0]), Err(UleError::length::<CharULE>(2)));
+        assert_eq!(
+            CharULE::parse_bytes(&[0, 0]),
+            Err(UleError::length::<CharULE>(2))
+        );
         assert_eq!(
             RawBytesULE::<4>::parse_bytes(&[0; 6]),
             Err(UleError::length::<RawBytesULE<4>>(6))
         );
-        assert_eq!(<[CharULE; 2]>::parse_bytes(&[0; 3]), Err(UleError::length::<[CharULE; 2]>(3)));
-        assert_eq!(<[bool; 2]>::parse_bytes(&[1, 2]), Err(UleError::parse::<bool>()));
+        assert_eq!(
+            <[CharULE; 2]>::parse_bytes(&[0; 3]),
+            Err(UleError::length::<[CharULE; 2]>(3))
+        );
+        assert_eq!(
+            <[bool; 2]>::parse_bytes(&[1, 2]),
+            Err(UleError::parse::<bool>())
+        );
     }
 
     #[test]
     fn zero_sized_arrays_have_one_image() {
         assert_eq!(<[u8; 0]>::parse_bytes(&[]).map(<[_]>::len), Ok(0));
-        assert_eq!(<[u8; 0]>::parse_bytes(&[1]), Err(UleError::length::<[u8; 0]>(1)));
+        assert_eq!(
+            <[u8; 0]>::parse_bytes(&[1]),
+            Err(UleError::length::<[u8; 0]>(1))
+        );
         assert!(RawBytesULE::<0>::parse_bytes(&[0]).is_err());
     }
 

@@ -7,7 +7,7 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Deref;
 
-use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, ULE, VarULE};
+use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, VarULE, ULE};
 
 enum CowInner<'a, V: ?Sized> {
     Borrowed(&'a V),
@@ -27,13 +27,17 @@ impl<'a, V: VarULE + ?Sized> VarCorvelCow<'a, V> {
     /// Borrows `value`.
     #[inline]
     pub const fn new_borrowed(value: &'a V) -> Self {
-        VarCorvelCow { inner: CowInner::Borrowed(value) }
+        VarCorvelCow {
+            inner: CowInner::Borrowed(value),
+        }
     }
 
     /// Takes ownership of `value`.
     #[inline]
     pub fn new_owned(value: Box<V>) -> Self {
-        VarCorvelCow { inner: CowInner::Owned(value) }
+        VarCorvelCow {
+            inner: CowInner::Owned(value),
+        }
     }
 
     /// Encodes `value` into a new box.

@@ -92,7 +92,9 @@ impl<T: AsULE> CorvelSlice<T> {
     /// The elements, by value.
     #[inline]
     pub fn iter(&self) -> CorvelSliceIter<'_, T> {
-        CorvelSliceIter { inner: self.0.iter() }
+        CorvelSliceIter {
+            inner: self.0.iter(),
+        }
     }
 
     /// The elements, copied into a vector of `T`.
@@ -103,7 +105,9 @@ impl<T: AsULE> CorvelSlice<T> {
     /// A [`Corvel`] borrowing this slice.
     #[inline]
     pub const fn as_corvel(&self) -> Corvel<'_, T> {
-        Corvel { inner: CorvelInner::Borrowed(&self.0) }
+        Corvel {
+            inner: CorvelInner::Borrowed(&self.0),
+        }
     }
 
     /// Searches a slice sorted by `T`'s order for `x`, as [`slice::binary_search`] does.
@@ -111,14 +115,15 @@ impl<T: AsULE> CorvelSlice<T> {
     where
         T: Ord,
     {
-        self.0.binary_search_by(|probe| T::from_unaligned(*probe).cmp(x))
+        self.0
+            .binary_search_by(|probe| T::from_unaligned(*probe).cmp(x))
     }
 }
 
 // SAFETY: a transparent wrapper of `[T::ULE]`, which is `VarULE` (alignment 1, no padding,
 // no drop glue); the validator is the element type's, and the reference built from the
 // element slice keeps its address and covers the same bytes.
-unsafe impl<T: AsULE + 'static> VarULE for CorvelSlice<T> {
+unsafe impl<T: AsULE> VarULE for CorvelSlice<T> {
     #[inline]
     fn validate_bytes(bytes: &[u8]) -> Result<(), UleError> {
         <T::ULE as ULE>::validate_bytes(bytes)
@@ -131,7 +136,7 @@ unsafe impl<T: AsULE + 'static> VarULE for CorvelSlice<T> {
     }
 }
 
-impl<T: AsULE + 'static> ToOwned for CorvelSlice<T> {
+impl<T: AsULE> ToOwned for CorvelSlice<T> {
     type Owned = Box<CorvelSlice<T>>;
     fn to_owned(&self) -> Self::Owned {
         self.to_boxed()
@@ -200,7 +205,9 @@ pub struct CorvelSliceIter<'a, T: AsULE> {
 
 impl<T: AsULE> Clone for CorvelSliceIter<'_, T> {
     fn clone(&self) -> Self {
-        CorvelSliceIter { inner: self.inner.clone() }
+        CorvelSliceIter {
+            inner: self.inner.clone(),
+        }
     }
 }
 
@@ -254,13 +261,17 @@ impl<'a, T: AsULE> Corvel<'a, T> {
     /// The empty vector; it does not allocate.
     #[inline]
     pub const fn new() -> Self {
-        Corvel { inner: CorvelInner::Borrowed(&[]) }
+        Corvel {
+            inner: CorvelInner::Borrowed(&[]),
+        }
     }
 
     /// Borrows a slice of ULE values.
     #[inline]
     pub const fn from_ule_slice(slice: &'a [T::ULE]) -> Self {
-        Corvel { inner: CorvelInner::Borrowed(slice) }
+        Corvel {
+            inner: CorvelInner::Borrowed(slice),
+        }
     }
 
     /// Borrows a [`CorvelSlice`].
@@ -272,7 +283,9 @@ impl<'a, T: AsULE> Corvel<'a, T> {
     /// Takes ownership of a vector of ULE values.
     #[inline]
     pub fn new_owned(vec: Vec<T::ULE>) -> Self {
-        Corvel { inner: CorvelInner::Owned(vec) }
+        Corvel {
+            inner: CorvelInner::Owned(vec),
+        }
     }
 
     /// Validates `bytes` as ULE images of `T` and borrows them, without copying.
@@ -459,7 +472,11 @@ impl<'a, T: AsULE> Tavlin<'a, CorvelSlice<T>> for Corvel<'a, T> {
 /// Writes the ULE images of `values` into `dst`, which must be exactly their length.
 fn write_unaligned<T: AsULE>(values: &[T], dst: &mut [u8]) {
     let size = core::mem::size_of::<T::ULE>();
-    assert_eq!(dst.len(), values.len() * size, "destination does not fit the values");
+    assert_eq!(
+        dst.len(),
+        values.len() * size,
+        "destination does not fit the values"
+    );
     if size == 0 {
         return;
     }
@@ -471,7 +488,7 @@ fn write_unaligned<T: AsULE>(values: &[T], dst: &mut [u8]) {
 // SAFETY: the encoding is the ULE image of every value in order, each written from a
 // valid `T::ULE`, so it passes the element validator of `CorvelSlice<T>`; the length is
 // the number of values times the ULE size, which is what the writer fills.
-unsafe impl<T: AsULE + 'static> EncodeAsVarULE<CorvelSlice<T>> for &[T] {
+unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for [T] {
     fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
         let unaligned: Vec<T::ULE> = self.iter().map(|&v| v.to_unaligned()).collect();
         cb(&[<T::ULE as ULE>::slice_as_bytes(&unaligned)])
@@ -486,23 +503,35 @@ unsafe impl<T: AsULE + 'static> EncodeAsVarULE<CorvelSlice<T>> for &[T] {
     }
 }
 
-// SAFETY: as for `&[T]`, over the vector's values.
-unsafe impl<T: AsULE + 'static> EncodeAsVarULE<CorvelSlice<T>> for Vec<T> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-        self.as_slice().encode_var_ule_as_slices(cb)
-    }
+/// Forwards the three methods to the `[T]` that `$self` derefs to.
+macro_rules! encode_values_through_deref {
+    () => {
+        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+            <[T] as EncodeAsVarULE<CorvelSlice<T>>>::encode_var_ule_as_slices(self, cb)
+        }
 
-    fn encode_var_ule_len(&self) -> usize {
-        self.as_slice().encode_var_ule_len()
-    }
+        fn encode_var_ule_len(&self) -> usize {
+            <[T] as EncodeAsVarULE<CorvelSlice<T>>>::encode_var_ule_len(self)
+        }
 
-    fn encode_var_ule_write(&self, dst: &mut [u8]) {
-        write_unaligned(self, dst);
-    }
+        fn encode_var_ule_write(&self, dst: &mut [u8]) {
+            write_unaligned(self, dst);
+        }
+    };
+}
+
+// SAFETY: the encoding of the referenced `[T]`.
+unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for &[T] {
+    encode_values_through_deref!();
+}
+
+// SAFETY: the encoding of the vector's `[T]`.
+unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for Vec<T> {
+    encode_values_through_deref!();
 }
 
 // SAFETY: the encoding is the bytes of the `CorvelSlice` the vector dereferences to.
-unsafe impl<T: AsULE + 'static> EncodeAsVarULE<CorvelSlice<T>> for Corvel<'_, T> {
+unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for Corvel<'_, T> {
     fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
         cb(&[self.as_bytes()])
     }
@@ -525,14 +554,20 @@ mod tests {
     fn accessors_read_values() {
         let c: Corvel<u16> = Corvel::from([3u16, 1, 0xffff]);
         assert_eq!(c.as_bytes(), &[3, 0, 1, 0, 0xff, 0xff]);
-        assert_eq!((c.len(), c.get(2), c.get(3), c.first(), c.last()), (3, Some(0xffff), None, Some(3), Some(0xffff)));
+        assert_eq!(
+            (c.len(), c.get(2), c.get(3), c.first(), c.last()),
+            (3, Some(0xffff), None, Some(3), Some(0xffff))
+        );
         assert_eq!(c.iter().rev().collect::<Vec<_>>(), [0xffff, 1, 3]);
         assert_eq!(c.iter().nth(1), Some(1));
         assert_eq!(c, &[3u16, 1, 0xffff][..]);
         let borrowed = Corvel::<u16>::parse_bytes(c.as_bytes()).unwrap();
         assert!(!borrowed.is_owned());
         assert_eq!(borrowed, c);
-        assert_eq!(Corvel::<u16>::parse_bytes(&[1, 2, 3]), Err(UleError::length::<crate::ule::RawBytesULE<2>>(3)));
+        assert_eq!(
+            Corvel::<u16>::parse_bytes(&[1, 2, 3]),
+            Err(UleError::length::<crate::ule::RawBytesULE<2>>(3))
+        );
         assert!(Corvel::<u16>::new().is_empty());
         let mut sorted: Corvel<i32> = [-5, 0, 7].into_iter().collect();
         assert_eq!(sorted.binary_search(&7), Ok(2));
@@ -551,7 +586,10 @@ mod tests {
         assert!(Corvel::<u16>::from([1u16]) < Corvel::from([1u16, 0]));
         let nan: Corvel<f32> = Corvel::from([f32::NAN]);
         assert_ne!(nan, nan.clone());
-        assert_eq!(alloc::format!("{:?}", Corvel::<char>::from(['a', 'b'])), "['a', 'b']");
+        assert_eq!(
+            alloc::format!("{:?}", Corvel::<char>::from(['a', 'b'])),
+            "['a', 'b']"
+        );
     }
 
     #[test]
@@ -569,10 +607,11 @@ mod tests {
     fn encoders_write_ule_images() {
         let values = [1u32, 0x0a0b0c0d];
         let expected = Corvel::<u32>::from(values);
-        let from_slice: Box<CorvelSlice<u32>> = encode_varule_to_box(&&values[..]);
+        let from_slice: Box<CorvelSlice<u32>> = encode_varule_to_box(&values[..]);
+        let from_ref: Box<CorvelSlice<u32>> = encode_varule_to_box(&&values[..]);
         let from_vec: Box<CorvelSlice<u32>> = encode_varule_to_box(&values.to_vec());
         let from_corvel: Box<CorvelSlice<u32>> = encode_varule_to_box(&expected);
-        for b in [from_slice, from_vec, from_corvel] {
+        for b in [from_slice, from_ref, from_vec, from_corvel] {
             assert_eq!(&*b, &*expected);
         }
         let chars: Box<CorvelSlice<char>> = encode_varule_to_box(&&['x', '\u{1F600}'][..]);

@@ -75,7 +75,9 @@ pub(crate) fn write_table<F: VarCorvelFormat>(
         if i > 0 {
             write_word::<F>(table, i - 1, start);
         }
-        start = start.checked_add(len).unwrap_or_else(|| panic!("corvel: data length overflows usize"));
+        start = start
+            .checked_add(len)
+            .unwrap_or_else(|| panic!("corvel: data length overflows usize"));
     }
     check_fits::<F>("data length", start);
     start
@@ -111,7 +113,12 @@ impl<'a, F: VarCorvelFormat> Table<'a, F> {
             }
             previous = start;
         }
-        Some(Table { count, table, data, format: PhantomData })
+        Some(Table {
+            count,
+            table,
+            data,
+            format: PhantomData,
+        })
     }
 
     /// The table of `count` elements over `bytes`, taken as checked before by `parse`.
@@ -120,7 +127,12 @@ impl<'a, F: VarCorvelFormat> Table<'a, F> {
     pub(crate) fn trusted(count: usize, bytes: &'a [u8]) -> Self {
         let table_len = table_len::<F>(count).unwrap_or(usize::MAX).min(bytes.len());
         let (table, data) = bytes.split_at(table_len);
-        Table { count, table, data, format: PhantomData }
+        Table {
+            count,
+            table,
+            data,
+            format: PhantomData,
+        }
     }
 
     /// The number of elements.
@@ -139,7 +151,11 @@ impl<'a, F: VarCorvelFormat> Table<'a, F> {
             0 => 0,
             _ => read_word::<F>(self.table, i - 1)?,
         };
-        let end = if i + 1 == self.count { self.data.len() } else { read_word::<F>(self.table, i)? };
+        let end = if i + 1 == self.count {
+            self.data.len()
+        } else {
+            read_word::<F>(self.table, i)?
+        };
         (start <= end && end <= self.data.len()).then_some(start..end)
     }
 
@@ -194,7 +210,10 @@ mod tests {
             (0, &[0]),
         ];
         for &(count, bytes) in cases {
-            assert!(Table::<Index8>::parse(count, bytes).is_none(), "{count} {bytes:?}");
+            assert!(
+                Table::<Index8>::parse(count, bytes).is_none(),
+                "{count} {bytes:?}"
+            );
         }
         assert!(Table::<Index8>::parse(0, &[]).is_some());
         assert!(Table::<Index8>::parse(usize::MAX, &[0; 4]).is_none());

@@ -125,7 +125,11 @@ impl<T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvelSlice<T, F> {
     /// The elements in order.
     #[inline]
     pub fn iter(&self) -> VarCorvelSliceIter<'_, T, F> {
-        VarCorvelSliceIter { slice: self, front: 0, back: self.len() }
+        VarCorvelSliceIter {
+            slice: self,
+            front: 0,
+            back: self.len(),
+        }
     }
 
     /// The elements, each copied into a box.
@@ -136,7 +140,9 @@ impl<T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvelSlice<T, F> {
     /// A [`VarCorvel`] borrowing this slice.
     #[inline]
     pub const fn as_varcorvel(&self) -> VarCorvel<'_, T, F> {
-        VarCorvel { inner: VarCorvelInner::Borrowed(self) }
+        VarCorvel {
+            inner: VarCorvelInner::Borrowed(self),
+        }
     }
 
     /// Searches a slice sorted by `T`'s order for `x`, as [`slice::binary_search`] does.
@@ -252,7 +258,11 @@ pub struct VarCorvelSliceIter<'a, T: ?Sized, F = Index16> {
 
 impl<T: ?Sized, F> Clone for VarCorvelSliceIter<'_, T, F> {
     fn clone(&self) -> Self {
-        VarCorvelSliceIter { slice: self.slice, front: self.front, back: self.back }
+        VarCorvelSliceIter {
+            slice: self.slice,
+            front: self.front,
+            back: self.back,
+        }
     }
 }
 
@@ -273,7 +283,9 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> Iterator for VarCorvelSliceIter
     }
 }
 
-impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> DoubleEndedIterator for VarCorvelSliceIter<'a, T, F> {
+impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> DoubleEndedIterator
+    for VarCorvelSliceIter<'a, T, F>
+{
     #[inline]
     fn next_back(&mut self) -> Option<&'a T> {
         if self.front >= self.back {
@@ -287,7 +299,9 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> DoubleEndedIterator for VarCorv
 impl<T: VarULE + ?Sized, F: VarCorvelFormat> ExactSizeIterator for VarCorvelSliceIter<'_, T, F> {}
 impl<T: VarULE + ?Sized, F: VarCorvelFormat> FusedIterator for VarCorvelSliceIter<'_, T, F> {}
 
-impl<T: VarULE + ?Sized + fmt::Debug, F: VarCorvelFormat> fmt::Debug for VarCorvelSliceIter<'_, T, F> {
+impl<T: VarULE + ?Sized + fmt::Debug, F: VarCorvelFormat> fmt::Debug
+    for VarCorvelSliceIter<'_, T, F>
+{
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         f.debug_list().entries(self.clone()).finish()
     }
@@ -331,7 +345,11 @@ where
     let table = &mut header[F::INDEX_WIDTH..];
     let lengths: Vec<usize> = elements.iter().map(E::encode_var_ule_len).collect();
     let data_len = index::write_table::<F>(table, lengths.iter().copied());
-    assert_eq!(data_len, data.len(), "destination does not fit the encoding");
+    assert_eq!(
+        data_len,
+        data.len(),
+        "destination does not fit the encoding"
+    );
     let mut start = 0;
     for (element, len) in elements.iter().zip(lengths) {
         element.encode_var_ule_write(&mut data[start..start + len]);
@@ -431,19 +449,25 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvel<'a, T, F> {
     /// The empty vector; it does not allocate.
     #[inline]
     pub const fn new() -> Self {
-        VarCorvel { inner: VarCorvelInner::Borrowed(VarCorvelSlice::new_empty()) }
+        VarCorvel {
+            inner: VarCorvelInner::Borrowed(VarCorvelSlice::new_empty()),
+        }
     }
 
     /// Borrows a [`VarCorvelSlice`].
     #[inline]
     pub const fn new_borrowed(slice: &'a VarCorvelSlice<T, F>) -> Self {
-        VarCorvel { inner: VarCorvelInner::Borrowed(slice) }
+        VarCorvel {
+            inner: VarCorvelInner::Borrowed(slice),
+        }
     }
 
     /// Takes ownership of a boxed [`VarCorvelSlice`].
     #[inline]
     pub fn new_owned(slice: Box<VarCorvelSlice<T, F>>) -> Self {
-        VarCorvel { inner: VarCorvelInner::Owned(slice) }
+        VarCorvel {
+            inner: VarCorvelInner::Owned(slice),
+        }
     }
 
     /// Validates `bytes` and borrows them, without copying.
@@ -541,31 +565,41 @@ impl<T: VarULE + ?Sized + Hash, F: VarCorvelFormat> Hash for VarCorvel<'_, T, F>
     }
 }
 
-impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&[E]> for VarCorvel<'_, T, F> {
+impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&[E]>
+    for VarCorvel<'_, T, F>
+{
     fn from(elements: &[E]) -> Self {
         Self::from_elements(elements)
     }
 }
 
-impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&Vec<E>> for VarCorvel<'_, T, F> {
+impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&Vec<E>>
+    for VarCorvel<'_, T, F>
+{
     fn from(elements: &Vec<E>) -> Self {
         Self::from_elements(elements)
     }
 }
 
-impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<Vec<E>> for VarCorvel<'_, T, F> {
+impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<Vec<E>>
+    for VarCorvel<'_, T, F>
+{
     fn from(elements: Vec<E>) -> Self {
         Self::from_elements(&elements)
     }
 }
 
-impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> From<&'a VarCorvelSlice<T, F>> for VarCorvel<'a, T, F> {
+impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> From<&'a VarCorvelSlice<T, F>>
+    for VarCorvel<'a, T, F>
+{
     fn from(slice: &'a VarCorvelSlice<T, F>) -> Self {
         Self::new_borrowed(slice)
     }
 }
 
-impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> FromIterator<E> for VarCorvel<'_, T, F> {
+impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> FromIterator<E>
+    for VarCorvel<'_, T, F>
+{
     fn from_iter<I: IntoIterator<Item = E>>(iter: I) -> Self {
         let elements: Vec<E> = iter.into_iter().collect();
         Self::from_elements(&elements)
@@ -580,7 +614,9 @@ impl<'b, T: VarULE + ?Sized, F: VarCorvelFormat> IntoIterator for &'b VarCorvel<
     }
 }
 
-impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> Tavlin<'a, VarCorvelSlice<T, F>> for VarCorvel<'a, T, F> {
+impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> Tavlin<'a, VarCorvelSlice<T, F>>
+    for VarCorvel<'a, T, F>
+{
     #[inline]
     fn tavlin_borrow(other: &'a VarCorvelSlice<T, F>) -> Self {
         Self::new_borrowed(other)
@@ -589,7 +625,9 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> Tavlin<'a, VarCorvelSlice<T, F>
 
 // SAFETY: the encoding is the bytes of the slice the vector dereferences to, which were
 // validated or encoded when the vector was made.
-unsafe impl<T: VarULE + ?Sized, F: VarCorvelFormat> EncodeAsVarULE<VarCorvelSlice<T, F>> for VarCorvel<'_, T, F> {
+unsafe impl<T: VarULE + ?Sized, F: VarCorvelFormat> EncodeAsVarULE<VarCorvelSlice<T, F>>
+    for VarCorvel<'_, T, F>
+{
     fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
         cb(&[self.as_bytes()])
     }
@@ -612,7 +650,10 @@ mod tests {
     #[test]
     fn documented_layout() {
         let v: VarCorvel<str> = VarCorvel::from(&["ab", "", "cde"][..]);
-        assert_eq!(v.as_bytes(), &[3, 0, 2, 0, 2, 0, b'a', b'b', b'c', b'd', b'e']);
+        assert_eq!(
+            v.as_bytes(),
+            &[3, 0, 2, 0, 2, 0, b'a', b'b', b'c', b'd', b'e']
+        );
         let v8: VarCorvel<str, Index8> = VarCorvel::from(&["ab", "", "cde"][..]);
         assert_eq!(v8.as_bytes(), &[3, 2, 2, b'a', b'b', b'c', b'd', b'e']);
         let one: VarCorvel<[u8], Index32> = VarCorvel::from(&[&[7u8][..]][..]);
@@ -624,7 +665,10 @@ mod tests {
     fn accessors_read_elements() {
         let owned = [String::from("x"), String::new(), String::from("yz")];
         let v: VarCorvel<str> = VarCorvel::from(&owned[..]);
-        assert_eq!((v.len(), v.get(0), v.get(1), v.get(2), v.get(3)), (3, Some("x"), Some(""), Some("yz"), None));
+        assert_eq!(
+            (v.len(), v.get(0), v.get(1), v.get(2), v.get(3)),
+            (3, Some("x"), Some(""), Some("yz"), None)
+        );
         assert_eq!((v.first(), v.last()), (Some("x"), Some("yz")));
         assert_eq!(v.iter().rev().collect::<Vec<_>>(), ["yz", "", "x"]);
         assert_eq!(v.iter().len(), 3);
@@ -637,7 +681,10 @@ mod tests {
         assert_eq!(sorted.binary_search("ba"), Err(1));
         assert_eq!(sorted.binary_search("d"), Err(3));
         assert!(VarCorvel::<str>::new().last().is_none());
-        assert_eq!(v.to_vec().iter().map(|b| &**b).collect::<Vec<_>>(), ["x", "", "yz"]);
+        assert_eq!(
+            v.to_vec().iter().map(|b| &**b).collect::<Vec<_>>(),
+            ["x", "", "yz"]
+        );
     }
 
     #[test]
