@@ -942,7 +942,7 @@ bool Parser::parse_angle_args(PathSegment& segment, std::uint32_t start) {
   while (!peek_punct('>')) {
     GenericArg arg;
     if (!parse_generic_arg(arg)) return false;
-    segment.args.push_back(std::move(arg));
+    segment.args.push_back(arg);
     if (peek_punct(',')) {
       ++pos_;
       continue;
@@ -1193,9 +1193,9 @@ std::optional<std::uint64_t> integer_literal_value(std::string_view text) {
     if (c >= '0' && c <= '9') {
       digit = static_cast<std::uint64_t>(c - '0');
     } else if (radix == 16 && c >= 'a' && c <= 'f') {
-      digit = static_cast<std::uint64_t>(c - 'a' + 10);
+      digit = static_cast<std::uint64_t>(c - 'a') + 10;
     } else if (radix == 16 && c >= 'A' && c <= 'F') {
-      digit = static_cast<std::uint64_t>(c - 'A' + 10);
+      digit = static_cast<std::uint64_t>(c - 'A') + 10;
     } else {
       break;
     }

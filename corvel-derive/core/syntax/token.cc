@@ -1,6 +1,7 @@
 // token.cc — token streams, the text arena and the single-token builders.
 #include "syntax/token.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace corvel::syntax {
@@ -16,7 +17,7 @@ std::string_view Arena::store(std::string text) {
 }
 
 Arena& Arena::permanent() {
-  static Arena* arena = new Arena();  // never destroyed: templates outlive static destructors
+  static auto* arena = new Arena();  // never destroyed: templates outlive static destructors
   return *arena;
 }
 
@@ -120,8 +121,28 @@ void TokenStream::push(const Token& token) {
 void TokenStream::append(const TokenStream& other, TokenRange range) {
   if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
   if (range.empty()) return;
-  tokens_.reserve(tokens_.size() + range.size());
-  for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
+  // Grow geometrically: reserving the exact size would reallocate on every append, which
+  // makes building a large output from many small fragments quadratic.
+  std::size_t needed = tokens_.size() + range.size();
+  if (needed > tokens_.capacity()) tokens_.reserve(std::max(needed, 2 * tokens_.capacity()));
+  if (&other == this) {
+    for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
+    return;
+  }
+  // Runs of plain tokens are copied in bulk; only group records need relinking.
+  const Token* src = other.tokens_.data();
+  std::uint32_t i = range.begin;
+  while (i < range.end) {
+    std::uint32_t run = i;
+    while (run < range.end && src[run].kind != TokenKind::Open &&
+           src[run].kind != TokenKind::Close) {
+      ++run;
+    }
+    tokens_.insert(tokens_.end(), src + i, src + run);
+    if (run == range.end) return;
+    push(src[run]);
+    i = run + 1;
+  }
 }
 
 void TokenStream::close_all() {

@@ -23,6 +23,11 @@ constexpr std::string_view kGenericsMessage =
     "derive(ULE) must be applied to a struct without any generics";
 constexpr std::string_view kStructMessage = "derive(ULE) must be applied to a struct";
 constexpr std::string_view kNonEmptyMessage = "derive(ULE) must be applied to a non-empty struct";
+// The build-time check of the generated code, for a struct that is not what the derive read.
+constexpr std::string_view kSizeMismatchMessage =
+    "derive(ULE) read other fields than the struct has: their sizes do not add up to the "
+    "struct's size (was it changed by an attribute macro after the derive, a type macro, or a "
+    "constant named like one the derive declares: SIZE, ZERO, SIZE_n, OFFSET_n?)";
 
 TokenStream error_at(std::string_view message, syntax::Span span) {
   return syntax::to_compile_error(syntax::Error{std::string(message), span});
@@ -55,7 +60,11 @@ TokenStream derive_impl(const Item& item) {
   // exactly its fields' bytes in order. `validate_bytes` accepts a slice only if its length is
   // a whole number of values and, in every value, each field's bytes pass that field's own
   // `ULE::validate_bytes`; the field types must themselves be `ULE` for the calls to compile.
-  // The offsets walk the fields by `size_of`, which the `debug_assert_eq!` ties to `SIZE`.
+  // The offsets walk the fields by `size_of` of the types as this derive saw them. What rustc
+  // builds can differ: an attribute macro after the derive may add a field, a constant in a
+  // field's array length may name one of our local constants, a type macro may expand
+  // differently at each mention. The `const` assertion makes the build fail unless the sizes
+  // add up to `SIZE`, so no byte of a value goes unchecked; `debug_assert_eq!` states the same.
   static const Template kImpl(R"(
     unsafe impl corvel::ule::ULE for #name {
         #[inline]
@@ -69,14 +78,17 @@ TokenStream derive_impl(const Item& item) {
             for bytes_one in bytes_all.chunks_exact(SIZE) {
                 #validators
                 debug_assert_eq!(#end_offset, SIZE);
+                const _: () = ::core::assert!(#end_offset == SIZE, #size_message);
             }
             Ok(())
         }
     }
   )");
+  const Token size_message = syntax::make_string_literal(kSizeMismatchMessage);
   return kImpl.expand({{"name", item.name_token()},
                        {"validators", validators},
-                       {"end_offset", end_offset}});
+                       {"end_offset", end_offset},
+                       {"size_message", size_message}});
 }
 
 std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {

@@ -28,6 +28,11 @@ constexpr std::string_view kGenericsMessage =
 constexpr std::string_view kStructMessage = "derive(VarULE) must be applied to a struct";
 constexpr std::string_view kNonEmptyMessage =
     "derive(VarULE) must be applied to a non-empty struct";
+// The build-time check of the generated code, for a struct that is not what the derive read.
+constexpr std::string_view kLayoutMismatchMessage =
+    "derive(VarULE) read other fields than the struct has: the last field does not start where "
+    "the sizes of the others add up to (was it changed by an attribute macro after the derive, "
+    "a type macro, or a constant named like one the derive declares: ZERO, SIZE_n, OFFSET_n?)";
 
 TokenStream error_at(std::string_view message, syntax::Span span) {
   return syntax::to_compile_error(syntax::Error{std::string(message), span});
@@ -87,17 +92,39 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
   // unsized last field's bytes. `validate_bytes` refuses a slice shorter than the sized prefix,
   // checks every sized field with its own `ULE::validate_bytes` and the rest with the last
   // field's `VarULE::validate_bytes` (or the caller's statements that stand in for it).
+  // What rustc builds can differ from what this derive read (an attribute macro after the
+  // derive may add a field, a constant in an array length may name one of our local
+  // constants, a type macro may expand differently at each mention), so the `const` block
+  // makes the build fail unless the last field starts at `ule_size` in the struct rustc laid
+  // out and the validator's own offsets end there too. Its `unsafe` blocks only take
+  // addresses: `empty` points at `prefix` with the metadata of an empty tail (a slice-like
+  // tail; the cast does not compile for any other), so the place `(*empty).last` lies inside
+  // `prefix` when the layout is the one read (const evaluation refuses the build otherwise),
+  // `addr_of!` makes no reference to it, and `offset_from` measures between two pointers into
+  // `prefix`.
   // `from_bytes_unchecked` is only called on bytes that passed `validate_bytes`: the prefix is
-  // then `ule_size` bytes long (the sum of the sizes, restated by the `debug_assert_eq!`), the
-  // tail is a valid last field, and the last field is a slice-like unsized type whose pointer
-  // metadata is its element count. A reference to the struct carries that same count, so
-  // rebuilding it from the start of `bytes` and the tail's metadata covers exactly `bytes`.
+  // then `ule_size` bytes long, the tail is a valid last field, and the last field is a
+  // slice-like unsized type whose pointer metadata is its element count. A reference to the
+  // struct carries that same count, so rebuilding it from the start of `bytes` and the tail's
+  // metadata covers exactly `bytes`. Its body is one `unsafe` block so that it reads the same
+  // in every edition (2024 wants one inside an `unsafe fn`).
   static const Template kImpl(R"(
     const #ule_size: usize = 0 #sizes;
     unsafe impl corvel::ule::VarULE for #name {
         #[inline]
         fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
             debug_assert_eq!(#end_offset, #ule_size);
+            const _: () = {
+                let prefix = [0u8; #ule_size + 1];
+                let start = prefix.as_ptr();
+                let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
+                let tail = unsafe { ::core::ptr::addr_of!((*empty).#last_accessor) }.cast::<u8>();
+                let tail_offset = unsafe { tail.offset_from(start) };
+                ::core::assert!(
+                    tail_offset == #ule_size as isize && #end_offset == #ule_size,
+                    #layout_message
+                );
+            };
             let Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
                 return Err(corvel::ule::UleError::parse::<Self>());
             };
@@ -107,22 +134,27 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
         }
         #[inline]
         unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-            let unsized_bytes = bytes.get_unchecked(#ule_size..);
-            let unsized_ref = < #last_ty as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-            let (_ptr, metadata) = ::core::mem::transmute::<& #last_ty, (usize, usize)>(unsized_ref);
-            let entire_struct_as_slice: *const [u8] =
-                ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-            &*(entire_struct_as_slice as *const Self)
+            unsafe {
+                let unsized_bytes = bytes.get_unchecked(#ule_size..);
+                let unsized_ref = < #last_ty as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                let (_ptr, metadata) = ::core::mem::transmute::<& #last_ty, (usize, usize)>(unsized_ref);
+                let entire_struct_as_slice: *const [u8] =
+                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                &*(entire_struct_as_slice as *const Self)
+            }
         }
     }
   )");
+  const Token layout_message = syntax::make_string_literal(kLayoutMismatchMessage);
   return kImpl.expand({{"ule_size", ule_size},
                        {"sizes", sizes},
                        {"name", item.name_token()},
                        {"end_offset", end_offset},
                        {"prefix_validators", prefix_validators},
                        {"last_check", last_check},
-                       {"last_ty", last.ty()}});
+                       {"last_ty", last.ty()},
+                       {"last_accessor", last.accessor},
+                       {"layout_message", layout_message}});
 }
 
 }  // namespace corvel::varule

@@ -1,0 +1,3 @@
+#[repr(transparent)]
+pub struct Letter(<char as corvel::ule::AsULE>::ULE);
+

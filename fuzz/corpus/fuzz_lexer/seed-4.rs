@@ -1,0 +1,3 @@
+#[repr(transparent)]
+struct Text(str);
+

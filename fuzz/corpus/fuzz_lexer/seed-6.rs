@@ -1,0 +1,3 @@
+#[corvel::skip_derive(CorvelMapKV, Ord)]
+struct Pair(i8, u16);
+

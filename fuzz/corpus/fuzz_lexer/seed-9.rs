@@ -1,0 +1,2 @@
+struct Pair<'a>(u32, Cow<'a, [u8]>);
+

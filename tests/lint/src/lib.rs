@@ -1,0 +1,200 @@
+//! Every corvel macro with every option, so that `tests/lint/run.sh` can compile what they
+//! generate under `-D warnings` and clippy's default lints, in each edition and without std.
+//!
+//! Nothing here runs; the crate only has to build cleanly. Items are public so that an unused
+//! type is not what a warning is about; what stays private is private on purpose.
+
+#![cfg_attr(feature = "no_std", no_std)]
+#![warn(missing_docs)]
+
+extern crate alloc;
+
+use alloc::borrow::Cow;
+use alloc::boxed::Box;
+use alloc::string::String;
+use alloc::vec::Vec;
+
+use corvel::ule::{AsULE, RawBytesULE};
+use corvel::{Corvel, VarCorvel, VarCorvelCow};
+
+/// `derive(ULE)` on named fields of several sizes.
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(C, packed)]
+pub struct Rgb {
+    /// Red.
+    pub r: u8,
+    /// Green and blue.
+    pub gb: [u8; 2],
+    /// Alpha, as raw bytes.
+    pub alpha: RawBytesULE<4>,
+}
+
+/// `derive(ULE)` on a transparent tuple struct.
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(transparent)]
+pub struct Letter(pub <char as AsULE>::ULE);
+
+/// `derive(ULE)` on a one-byte struct, whose size makes `% SIZE` a remainder by one; the
+/// repr split over two attributes, private fields and a where-clause.
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(C)]
+#[repr(packed)]
+pub struct OneByte
+where
+    u8: Copy,
+{
+    flag: <bool as AsULE>::ULE,
+}
+
+/// `derive(VarULE)` with a sized prefix.
+#[derive(corvel::ule::VarULE)]
+#[repr(C, packed)]
+pub struct Header {
+    /// An identifier.
+    pub id: <u32 as AsULE>::ULE,
+    /// A count.
+    pub count: u8,
+    /// The rest.
+    pub rest: [u8],
+}
+
+/// `derive(VarULE)` on a tail alone.
+#[derive(corvel::ule::VarULE)]
+#[repr(transparent)]
+pub struct Text(pub str);
+
+/// `derive(VarULE)` with a tuple prefix and a slice of a derived type.
+#[derive(corvel::ule::VarULE)]
+#[repr(C, packed)]
+pub struct Pixels(pub Letter, pub [Rgb]);
+
+/// `make_ule` on a struct, with every option it takes switched on.
+#[corvel::make_ule(PointULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug, Hash)]
+#[corvel::derive(Debug, Hash)]
+pub struct Point {
+    /// Across.
+    pub x: u32,
+    /// Down.
+    pub y: i16,
+}
+
+/// `make_ule` on a tuple struct with its impls switched off.
+#[corvel::make_ule(PairULE)]
+#[derive(Copy, Clone, PartialEq, Eq)]
+#[corvel::skip_derive(Ord, CorvelMapKV)]
+pub struct Pair(pub char, pub bool);
+
+/// `make_ule` on a one-field struct: a transparent companion.
+#[corvel::make_ule(WrapULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Wrap(pub u64);
+
+/// `make_ule` on a byte enum, with every option.
+#[corvel::make_ule(LevelULE)]
+#[repr(u8)]
+#[derive(Copy, Clone, PartialEq, Eq, Debug, Hash)]
+#[corvel::derive(Debug, Hash)]
+#[corvel::skip_derive(Ord)]
+pub enum Level {
+    /// High.
+    High = 255,
+    /// Low.
+    Low = 3,
+}
+
+/// `make_ule` on a byte enum with its defaults.
+#[corvel::make_ule(KindULE)]
+#[repr(u8)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub enum Kind {
+    /// A.
+    A = 0,
+    /// B.
+    B = 1,
+}
+
+/// `make_varule` with one unsized field and its defaults.
+#[corvel::make_varule(NamedULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+pub struct Named<'a> {
+    /// An identifier.
+    pub id: u16,
+    /// A name.
+    pub name: &'a str,
+}
+
+/// `make_varule` on a tuple struct.
+#[corvel::make_varule(BlobULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Blob<'a>(pub u32, pub Cow<'a, [u8]>);
+
+/// `make_varule` with several unsized fields of every borrowing kind, another index format
+/// and every optional impl.
+#[corvel::make_varule(PersonULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[derive(serde::Serialize, serde::Deserialize)]
+#[corvel::derive(Serialize, Deserialize, Debug, Hash)]
+#[corvel::format(corvel::vecs::Index32)]
+pub struct Person<'a> {
+    /// An age.
+    pub age: u8,
+    /// A name.
+    #[serde(borrow)]
+    pub name: Cow<'a, str>,
+    /// Some numbers.
+    #[serde(borrow)]
+    pub tags: Corvel<'a, u32>,
+    /// Some words.
+    #[serde(borrow)]
+    pub words: VarCorvel<'a, str>,
+    /// A title.
+    #[serde(borrow)]
+    pub title: VarCorvelCow<'a, str>,
+    /// Raw bytes.
+    pub raw: &'a [u8],
+    /// A letter.
+    pub letter: char,
+}
+
+/// `make_varule` with a field stored as another companion, and every impl it can skip
+/// skipped.
+#[corvel::make_varule(OuterULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+#[corvel::skip_derive(Ord, CorvelMapKV, ToOwned, From)]
+pub struct Outer<'a> {
+    /// A count.
+    pub n: u32,
+    /// The inner value.
+    #[corvel::varule(NamedULE)]
+    pub inner: Named<'a>,
+}
+
+/// `make_varule` on owning fields: no borrowing conversion back.
+#[corvel::make_varule(OwnedULE)]
+#[derive(Clone, PartialEq, Eq, Debug)]
+#[corvel::skip_derive(Ord)]
+pub struct Owned {
+    flag: bool,
+    text: String,
+    data: Vec<u8>,
+    boxed: Box<str>,
+}
+
+/// `make_varule` on a tuple struct with several unsized fields.
+#[corvel::make_varule(PiecesULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Pieces<'a>(pub u8, pub &'a str, pub Cow<'a, [u8]>);
+
+/// Uses the private items, so that none of them is reported unused.
+pub fn encoded_len(flag: bool) -> usize {
+    let owned = Owned {
+        flag,
+        text: String::from("text"),
+        data: Vec::from([1, 2]),
+        boxed: Box::from("boxed"),
+    };
+    let encoded: Box<OwnedULE> = corvel::ule::encode_varule_to_box(&owned);
+    let one = OneByte { flag: flag.to_unaligned() };
+    corvel::ule::VarULE::as_bytes(&*encoded).len() + corvel::ule::ULE::as_bytes(&one).len()
+}
