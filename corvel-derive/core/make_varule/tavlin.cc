@@ -68,6 +68,7 @@ TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
     }
   )");
   std::vector<TokenStream> inits;
+  inits.reserve(sized_fields.size() + unsized_fields.fields().size());
   for (const FieldInfo& field : sized_fields) {
     inits.push_back(kSizedInit.expand(
         {{"setter", field.setter()}, {"field_ty", field.ty()}, {"accessor", field.accessor}}));

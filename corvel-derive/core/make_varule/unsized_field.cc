@@ -376,7 +376,7 @@ std::string to_debug_string(const OwnULETy& own) {
 }
 
 std::string to_debug_string(const UnsizedFieldKind& kind) {
-  const std::string name(row_of(kind.tag).name);
+  std::string name(row_of(kind.tag).name);
   switch (kind.tag) {
     case Tag::Cow:
     case Tag::VarCorvelCow:

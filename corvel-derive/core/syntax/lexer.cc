@@ -16,13 +16,13 @@ bool is_ascii_space(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Every character that forms a Punct token on its own. `$` is left out: we never hand it to
-// macro code, so a `$` in our input is a mistake worth reporting.
+// Every character that forms a Punct token on its own. `$` is one: source files hold it in
+// `macro_rules!` definitions, which must lex even though no macro of ours is handed one.
 bool is_punct_char(unsigned char c) {
   switch (c) {
     case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
     case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
-    case ';': case ':': case '#': case '?': case '\'':
+    case ';': case ':': case '#': case '?': case '\'': case '$':
       return true;
     default:
       return false;

@@ -76,6 +76,7 @@ line")",
       // Operators: joint chains ending alone.
       {"a::b -> => ..= <<= !", "I:a J:: P:: I:b J:- P:> J:= P:> J:. J:. P:= J:< J:< P:= P:!"},
       {"# [x] #!", "P:# [ I:x ] J:# P:!"},
+      {"($t:ty) => {$t}", "( P:$ I:t P:: I:ty ) J:= P:> { P:$ I:t }"},
       // A comment ends an operator run.
       {"+//c\n+ -/*c*/-", "P:+ P:+ P:- P:-"},
       // Comments are dropped; block comments nest; `////` and `/***` are no doc comments.
@@ -168,7 +169,6 @@ TEST(Lexer, ErrorsNameTheProblemAndWhereItStarts) {
       {"( ]", "mismatched closing delimiter `]`", 1, 3},
       {"{ (\n)", "unclosed delimiter `{`", 1, 1},
       {"x { [ ]", "unclosed delimiter `{`", 1, 3},
-      {"a $b", "unexpected character `$`", 1, 3},
       {"a\n  `", "unexpected character ```", 2, 3},
       {"\x01", "unexpected character U+0001", 1, 1},
       {"a \xff", "invalid UTF-8 in source", 1, 3},
