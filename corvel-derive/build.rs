@@ -15,6 +15,12 @@ use std::time::SystemTime;
 const NO_COMPILER: &str = "corvel-derive needs a C++20 compiler to build its core: install g++ or \
                            clang++ (Debian: apt-get install g++), or point CXX at one";
 
+/// Ends the build with one message and no backtrace: the user can act on it as it stands.
+fn fail(message: &str) -> ! {
+    eprintln!("error: {message}");
+    std::process::exit(1);
+}
+
 fn main() {
     let manifest_dir =
         PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -80,8 +86,10 @@ fn main() {
     // A compiler that cannot be started explains every other failure: report it alone.
     for result in &results {
         match result {
-            CompileResult::NotFound => panic!("{NO_COMPILER}"),
-            CompileResult::SpawnError(e) => panic!("cannot run the C++ compiler {compiler:?}: {e}"),
+            CompileResult::NotFound => fail(&format!("{NO_COMPILER} (tried {compiler:?})")),
+            CompileResult::SpawnError(e) => {
+                fail(&format!("cannot run the C++ compiler {compiler:?}: {e}"))
+            }
             CompileResult::Ok { .. } | CompileResult::Failed { .. } => {}
         }
     }
@@ -98,7 +106,7 @@ fn main() {
         }
     }
     if failed {
-        panic!("the C++ core of corvel-derive failed to compile (compiler messages above)");
+        fail("the C++ core of corvel-derive failed to compile (compiler messages above)");
     }
     fs::write(&stamp_path, &stamp).expect("write command stamp");
 
