@@ -19,13 +19,30 @@ def load(path):
         return json.load(f)
 
 
-def core_table(data):
+def medians(data):
     rows = {}
     for b in data["benchmarks"]:
         if b.get("aggregate_name", "median") != "median":
             continue
         name = b.get("run_name", b["name"]).replace("_median", "")
         rows[name] = b
+    return rows
+
+
+def growth(rows, title):
+    out = ["", title, "", "| macro | 10 | 100 | 1,000 | 10,000 | 1,000 / 10 | 10,000 / 10 |",
+           "|---|---|---|---|---|---|---|"]
+    checks = []
+    for macro in ["derive_ULE", "derive_VarULE", "make_ule", "make_varule"]:
+        per = [rows[f"scale/{macro}/fields:{n}"]["s/field"] for n in (10, 100, 1000, 10000)]
+        out.append(f"| {macro} | " + " | ".join(f"{p * 1e6:.2f} µs" for p in per) +
+                   f" | {per[2] / per[0]:.2f}× | {per[3] / per[0]:.2f}× |")
+        checks.append((macro, per[2] / per[0], per[3] / per[0]))
+    return out, checks
+
+
+def core_table(data, heap=None):
+    rows = medians(data)
     out = ["### 1. Core throughput (`lib::expand`, input lexed once)", "",
            "| item | time per item | input tokens/s | output tokens/s | output tokens |",
            "|---|---|---|---|---|"]
@@ -35,18 +52,17 @@ def core_table(data):
         us = b["real_time"] / 1e3 if b["time_unit"] == "ns" else b["real_time"]
         out.append(f"| {name[5:]} | {us:.1f} µs | {b['in_tok/s'] / 1e6:.2f} M | "
                    f"{b['out_tok/s'] / 1e6:.1f} M | {b['out_tok']:.0f} |")
-    out += ["", "Time per field as the item grows (linear growth keeps it flat):", "",
-            "| macro | 10 | 100 | 1,000 | 10,000 | 1,000 / 10 | 10,000 / 10 |",
-            "|---|---|---|---|---|---|---|"]
-    checks = []
-    for macro in ["derive_ULE", "derive_VarULE", "make_ule", "make_varule"]:
-        per = [rows[f"scale/{macro}/fields:{n}"]["s/field"] for n in (10, 100, 1000, 10000)]
-        out.append(f"| {macro} | " + " | ".join(f"{p * 1e6:.2f} µs" for p in per) +
-                   f" | {per[2] / per[0]:.2f}× | {per[3] / per[0]:.2f}× |")
-        checks.append((macro, per[2] / per[0], per[3] / per[0]))
+    block, checks = growth(rows, "Time per field as the item grows (linear growth keeps it flat):")
+    out += block
+    heap_checks = None
+    if heap is not None:
+        block, heap_checks = growth(
+            medians(heap), "The same with glibc kept from unmapping freed memory "
+            "(`GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967295`):")
+        out += block
     abi = [f"{n[4:]} {rows[n]['real_time'] / 1e3:.1f} µs" for n in rows if n.startswith("abi/")]
     out += ["", "Through the C ABI (decode, expand, encode), 3-field items: " + ", ".join(abi)]
-    return out, checks
+    return out, checks, heap_checks
 
 
 def expand_table(data):
@@ -116,7 +132,10 @@ def runtime_table(path):
 def main():
     d = sys.argv[1]
     lines = []
-    core, checks = core_table(load(os.path.join(d, "core.json")))
+    heap_path = os.path.join(d, "core_heap.json")
+    core, checks, heap_checks = core_table(
+        load(os.path.join(d, "core.json")),
+        load(heap_path) if os.path.exists(heap_path) else None)
     expand, ours, ours_opt, floor, serde, share = expand_table(load(os.path.join(d, "expand.json")))
     build, ratios = build_table(load(os.path.join(d, "build.json")),
                                 load(os.path.join(d, "cxx.json")))
@@ -137,6 +156,11 @@ def main():
         f"| flat (linear) | {met(worst_1k[1] <= 1.5)} |",
         f"| core: time per field, 10,000 vs 10 fields (worst: {worst[0]}) | {worst[2]:.2f}× "
         f"| flat (linear) | {met(worst[2] <= 1.5)} |",
+    ] + ([
+        f"| core: the same, freed memory kept by the allocator (worst: "
+        f"{max(heap_checks, key=lambda c: c[2])[0]}) | {max(c[2] for c in heap_checks):.2f}× "
+        f"| flat (linear) | {met(max(c[2] for c in heap_checks) <= 1.5)} |",
+    ] if heap_checks else []) + [
         f"| rustc: our expansion per item / no-op floor per item | {ours / floor:.1f}× | ≤ 3× "
         f"| {met(ours / floor <= 3)} |",
         f"| rustc: same, proc-macro crate at opt-level 3 | {ours_opt / floor:.1f}× | ≤ 3× "

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <variant>
 
+#include "abi/wire.h"
 #include "fuzz_support.h"
 #include "lib/entry_points.h"
 #include "syntax/lexer.h"
@@ -69,29 +70,60 @@ constexpr std::string_view kItemAttrs[] = {
 };
 
 constexpr std::string_view kVisibilities[] = {
-    "",           "pub ",          "pub(crate) ",       "pub(super) ",
-    "pub(self) ", "pub(in crate::m) ", "__fuzz_open pub __fuzz_close ", "__fuzz_open __fuzz_close ",
+    "",
+    "pub ",
+    "pub(crate) ",
+    "pub(super) ",
+    "pub(self) ",
+    "pub(in crate::m) ",
+    "__fuzz_open pub __fuzz_close ",
+    "__fuzz_open __fuzz_close ",
     "crate ",
 };
 
 constexpr std::string_view kItemNames[] = {
-    "S", "r#Struct", "\u00dcn\u00ef", "Option", "Result", "Ok", "Some", "From", "None", "Err",
-    "Self", "struct", "_",
+    "S",    "r#Struct", "\u00dcn\u00ef", "Option", "Result", "Ok", "Some",
+    "From", "None",     "Err",           "Self",   "struct", "_",
 };
 
 constexpr std::string_view kGenerics[] = {
-    "", "", "", "<'a>", "<'a>", "<'a, 'b>", "<T>", "<'a, T: Clone>", "<'a: 'b, 'b>", "<'a:>",
-    "<const N: usize>", "<'a,>", "<#[cfg(all())] 'a>", "<>", "<T = u8>",
-    "<'a, const N: usize = 3>", "<__fuzz_open 'a __fuzz_close>", "<'static>",
+    "",
+    "",
+    "",
+    "<'a>",
+    "<'a>",
+    "<'a, 'b>",
+    "<T>",
+    "<'a, T: Clone>",
+    "<'a: 'b, 'b>",
+    "<'a:>",
+    "<const N: usize>",
+    "<'a,>",
+    "<#[cfg(all())] 'a>",
+    "<>",
+    "<T = u8>",
+    "<'a, const N: usize = 3>",
+    "<__fuzz_open 'a __fuzz_close>",
+    "<'static>",
+    "<__fuzz_open __fuzz_open 'a __fuzz_close __fuzz_close: 'static>",
 };
 
 constexpr std::string_view kWhereClauses[] = {
-    "", "", "", " where u8: Copy", " where T: Clone,", " where for<'x> &'x u8: Copy",
-    " where 'a: 'static", " where",
+    "",
+    "",
+    "",
+    " where u8: Copy",
+    " where T: Clone,",
+    " where for<'x> &'x u8: Copy",
+    " where 'a: 'static",
+    " where",
 };
 
 constexpr std::string_view kFieldAttrs[] = {
-    "", "", "", "",
+    "",
+    "",
+    "",
+    "",
     "#[corvel::varule(InnerULE)]",
     "#[corvel::varule(A, B)]",
     "#[corvel::varule()]",
@@ -107,29 +139,116 @@ constexpr std::string_view kFieldAttrs[] = {
 // Plain names, names the generated code uses for its own locals, constants and methods,
 // and names that are not identifiers at all.
 constexpr std::string_view kFieldNames[] = {
-    "a", "b", "c", "r#type", "bytes", "other", "this", "SIZE", "OFFSET_0", "field_0",
-    "unaligned", "multi", "out", "dst", "bytes_all", "bytes_one", "last_field_bytes",
-    "lengths", "ZERO", "\u00fcn\u00ef", "self", "_", "r#Struct", "unsized_fields", "metadata",
-    "src", "unaligned_slice", "f", "state", "serializer", "deserializer",
+    "a",
+    "b",
+    "c",
+    "r#type",
+    "bytes",
+    "other",
+    "this",
+    "SIZE",
+    "OFFSET_0",
+    "field_0",
+    "unaligned",
+    "multi",
+    "out",
+    "dst",
+    "bytes_all",
+    "bytes_one",
+    "last_field_bytes",
+    "lengths",
+    "ZERO",
+    "\u00fcn\u00ef",
+    "self",
+    "_",
+    "r#Struct",
+    "unsized_fields",
+    "metadata",
+    "src",
+    "unaligned_slice",
+    "f",
+    "state",
+    "serializer",
+    "deserializer",
 };
 
 // Types with no type inside them. `$` in the composite forms below stands for another type.
 constexpr std::string_view kLeafTypes[] = {
-    "u8", "u16", "u32", "i64", "char", "bool", "()", "str", "[u8]", "Self", "_", "!",
-    "String", "T", "corvel::ule::RawBytesULE<4>", "<u32 as corvel::ule::AsULE>::ULE",
-    "Option<u8>", "fn(u8) -> u8", "*const u8", "dyn Fn() + Sync", "impl Copy", "m!(x)",
-    "::core::primitive::u8", "Vec", "Cow<'a>", "Cow<'a, 'b, str>", "Corvel<u32>",
-    "Vec<'a, u8>", "InnerULE", "a::B<'a, u8>", "Box<u32>", "for<'x> fn(&'x u8)", "[u8; 4]",
-    "&'a [u8; 4]", "Fn(u8) -> u8", "Iterator<Item = u8>", "Foo<N = 3>", "Foo<{ 1 + 2 }>",
-    "Foo<-1>", "Foo<true>", "Foo<T: Copy>", "dyn for<'x> Fn(&'x u8) + 'a", "(?Sized)",
+    "u8",
+    "u16",
+    "u32",
+    "i64",
+    "char",
+    "bool",
+    "()",
+    "str",
+    "[u8]",
+    "Self",
+    "_",
+    "!",
+    "String",
+    "T",
+    "corvel::ule::RawBytesULE<4>",
+    "<u32 as corvel::ule::AsULE>::ULE",
+    "Option<u8>",
+    "fn(u8) -> u8",
+    "*const u8",
+    "dyn Fn() + Sync",
+    "impl Copy",
+    "m!(x)",
+    "::core::primitive::u8",
+    "Vec",
+    "Cow<'a>",
+    "Cow<'a, 'b, str>",
+    "Corvel<u32>",
+    "Vec<'a, u8>",
+    "InnerULE",
+    "a::B<'a, u8>",
+    "Box<u32>",
+    "for<'x> fn(&'x u8)",
+    "[u8; 4]",
+    "&'a [u8; 4]",
+    "Fn(u8) -> u8",
+    "Iterator<Item = u8>",
+    "Foo<N = 3>",
+    "Foo<{ 1 + 2 }>",
+    "Foo<-1>",
+    "Foo<true>",
+    "Foo<T: Copy>",
+    "dyn for<'x> Fn(&'x u8) + 'a",
+    "(?Sized)",
 };
 
 constexpr std::string_view kCompositeTypes[] = {
-    "[$; 3]", "[$]", "($, $)", "($,)", "($)", "&'a $", "&$", "&'static $", "&'a mut $",
-    "Cow<'a, $>", "Vec<$>", "Box<$>", "Corvel<'a, $>", "VarCorvel<'a, $>",
-    "VarCorvelCow<'a, $>", "Option<$>", "Box<dyn Fn($) -> $>", "__fuzz_open $ __fuzz_close",
-    "&'static __fuzz_open dyn Fn() + Sync __fuzz_close", "<$ as corvel::ule::AsULE>::ULE",
-    "<$>::X", "*mut $", "[$; N]", "corvel::CorvelSlice<$>", "Cow<'a, str>", "Cow<'a, [$]>",
+    "[$; 3]",
+    "[$]",
+    "($, $)",
+    "($,)",
+    "($)",
+    "&'a $",
+    "&$",
+    "&'static $",
+    "&'a mut $",
+    "Cow<'a, $>",
+    "Vec<$>",
+    "Box<$>",
+    "Corvel<'a, $>",
+    "VarCorvel<'a, $>",
+    "VarCorvelCow<'a, $>",
+    "Option<$>",
+    "Box<dyn Fn($) -> $>",
+    "__fuzz_open $ __fuzz_close",
+    "&'static __fuzz_open dyn Fn() + Sync __fuzz_close",
+    "<$ as corvel::ule::AsULE>::ULE",
+    "<$>::X",
+    "*mut $",
+    "[$; N]",
+    "corvel::CorvelSlice<$>",
+    "Cow<'a, str>",
+    "Cow<'a, [$]>",
+    "&__fuzz_open 'a __fuzz_close $",
+    "Cow<__fuzz_open 'a __fuzz_close, $>",
+    "Box<dyn Fn($) + __fuzz_open 'a __fuzz_close>",
 };
 
 constexpr std::string_view kVariantNames[] = {"A", "B", "C", "r#Enum", "\u00c4", "None", "Some"};
@@ -137,14 +256,32 @@ constexpr std::string_view kVariantNames[] = {"A", "B", "C", "r#Enum", "\u00c4",
 constexpr std::string_view kVariantBodies[] = {"", "", "", "", "(u8)", " { x: u8 }", "()"};
 
 constexpr std::string_view kDiscriminants[] = {
-    "", "", " = 0", " = 1", " = 2", " = 255", " = 256", " = -1", " = 0x10u8", " = 1 + 2",
-    " = __fuzz_open 1 + 2 __fuzz_close", " = __fuzz_open 7 __fuzz_close", " = { 3 }",
-    " = 'a'", " = 1u16", " = X::<A, B>", " = 0b1", " = 0o7_u8", " = 99999999999999999999",
-    " = 2 as u8", " = __fuzz_open __fuzz_open 4 __fuzz_close __fuzz_close",
+    "",
+    "",
+    " = 0",
+    " = 1",
+    " = 2",
+    " = 255",
+    " = 256",
+    " = -1",
+    " = 0x10u8",
+    " = 1 + 2",
+    " = __fuzz_open 1 + 2 __fuzz_close",
+    " = __fuzz_open 7 __fuzz_close",
+    " = { 3 }",
+    " = 'a'",
+    " = 1u16",
+    " = X::<A, B>",
+    " = 0b1",
+    " = 0o7_u8",
+    " = 99999999999999999999",
+    " = 2 as u8",
+    " = __fuzz_open __fuzz_open 4 __fuzz_close __fuzz_close",
 };
 
 constexpr std::string_view kArguments[] = {
-    "", "A, B", "struct", "r#X", "1", "\u00dcn\u00ef", "X Y", "__fuzz_open XULE __fuzz_close", "::X",
+    "",    "A, B", "struct", "r#X", "1", "\u00dcn\u00ef", "X Y", "__fuzz_open XULE __fuzz_close",
+    "::X",
 };
 
 class ItemWriter {
@@ -171,11 +308,11 @@ class ItemWriter {
       out += "struct " + std::string(pick(kItemNames)) + std::string(generics) +
              std::string(where) + ";";
     } else if (kind < 9) {
-      out += "enum " + std::string(pick(kItemNames)) + std::string(generics) +
-             std::string(where) + " {" + variants() + "}";
+      out += "enum " + std::string(pick(kItemNames)) + std::string(generics) + std::string(where) +
+             " {" + variants() + "}";
     } else {
-      out += "union " + std::string(pick(kItemNames)) + std::string(generics) +
-             std::string(where) + " {" + fields(/*named=*/true) + "}";
+      out += "union " + std::string(pick(kItemNames)) + std::string(generics) + std::string(where) +
+             " {" + fields(/*named=*/true) + "}";
     }
     return out;
   }
@@ -269,6 +406,26 @@ bool has_top_level_helper_attribute(const TokenStream& out) {
   return false;
 }
 
+// The output as the host rebuilds it, with invisible groups turned into parentheses or
+// dropped: parentheses must not land where Rust does not allow them.
+void check_host_view(const TokenStream& out, const std::string& context) {
+  const corvel::abi::EncodedStream wire = corvel::abi::encode(out);
+  auto host = corvel::abi::decode(
+      CvTokenStream{wire.tokens.data(), wire.tokens.size(), wire.text.data(), wire.text.size()});
+  if (!host.ok()) fail("encoded output does not decode", context);
+  const TokenStream& h = host.value();
+  for (std::uint32_t i = 0; i + 3 < h.size(); ++i) {
+    if (h[i].is_punct('#') && h[i + 1].is_open(corvel::syntax::Delimiter::Bracket) &&
+        h[i + 2].is_open(corvel::syntax::Delimiter::Paren)) {
+      fail("an attribute's content reaches the host in parentheses", context);
+    }
+    if (h[i].is_open(corvel::syntax::Delimiter::Paren) && h[i + 1].is_punct('\'') &&
+        h[i + 2].is_ident() && h[i + 3].is_close()) {
+      fail("a lifetime reaches the host in parentheses", context);
+    }
+  }
+}
+
 void check(Macro macro, const std::string& text, const TokenStream& argument,
            const TokenStream& item, bool argument_ok, bool item_ok) {
   const TokenStream out = corvel::lib::expand(macro, argument, item);
@@ -278,6 +435,7 @@ void check(Macro macro, const std::string& text, const TokenStream& argument,
   if (std::string fault = corvel::fuzz::check_rebuildable(out); !fault.empty()) {
     fail(fault, context);
   }
+  check_host_view(out, context);
   const auto errors = corvel::fuzz::compile_error_messages(out);
   for (std::string_view message : errors) {
     if (message.find("internal error") != std::string_view::npos ||
@@ -287,8 +445,8 @@ void check(Macro macro, const std::string& text, const TokenStream& argument,
     // With a good argument and an item that parses, parser messages can only come from
     // re-parsing a generated companion, which must always parse (nesting aside: the
     // companion adds a level around each field type).
-    bool parser_message = message.rfind("\"expected ", 0) == 0 ||
-                          message.rfind("\"unexpected ", 0) == 0;
+    bool parser_message =
+        message.rfind("\"expected ", 0) == 0 || message.rfind("\"unexpected ", 0) == 0;
     if (argument_ok && item_ok && parser_message) {
       fail("a generated companion does not parse", context);
     }
@@ -344,6 +502,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TokenStream item = lex_marked(text);
   const bool argument_ok = argument_text == "XULE";
   const bool item_ok = corvel::syntax::parse_item(item).ok();
+  // The writer puts invisible groups only around whole types, lifetimes, visibilities,
+  // attribute contents and expressions, as macro_rules! does: if the item parses without
+  // them, it parses with them.
+  std::string flat = text;
+  for (std::string_view marker : {corvel::fuzz::kOpenMarker, corvel::fuzz::kCloseMarker}) {
+    for (std::size_t at = flat.find(marker); at != std::string::npos; at = flat.find(marker)) {
+      flat.replace(at, marker.size(), " ");
+    }
+  }
+  if (!item_ok && corvel::syntax::parse_item(lex_marked(flat)).ok()) {
+    fail("an item parses, but not with invisible groups around its parts", text);
+  }
   for (Macro macro : {Macro::UleDerive, Macro::VarUleDerive, Macro::MakeUle, Macro::MakeVarUle}) {
     check(macro, text, argument, item, argument_ok, item_ok);
   }

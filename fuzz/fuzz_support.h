@@ -108,15 +108,12 @@ inline std::string check_rebuildable(const syntax::TokenStream& out) {
         options.record_spans = false;
         auto lexed = syntax::lex(t.text, options);
         const auto* source = std::get_if<syntax::LexedSource>(&lexed);
-        if (source == nullptr || source->tokens.size() != 1 ||
-            !source->tokens[0].is_literal()) {
+        if (source == nullptr || source->tokens.size() != 1 || !source->tokens[0].is_literal()) {
           return "bad literal `" + std::string(t.text) + "`";
         }
         break;
       }
-      case syntax::TokenKind::Open:
-        open.push_back(i);
-        break;
+      case syntax::TokenKind::Open: open.push_back(i); break;
       case syntax::TokenKind::Close:
         if (open.empty() || open.back() != t.partner || out[t.partner].partner != i) {
           return "mismatched group at token " + std::to_string(i);

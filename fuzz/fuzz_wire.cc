@@ -43,8 +43,7 @@ void check_output(const CvTokenStream& s) {
           fail("output closes a group it never opened", std::to_string(i));
         }
         break;
-      default:
-        fail("bad token kind in output", std::to_string(i));
+      default: fail("bad token kind in output", std::to_string(i));
     }
   }
   if (depth != 0) fail("output leaves a group open", "");
@@ -59,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   corvel::fuzz::WireInput input = corvel::fuzz::WireInput::read(data, size);
   CvTokenStream argument = input.argument();
   CvTokenStream item = input.item();
-  CvOutput* out = corvel_core__expand(input.macro_kind, input.null_argument ? nullptr : &argument,
-                                      &item);
+  CvOutput* out =
+      corvel_core__expand(input.macro_kind, input.null_argument ? nullptr : &argument, &item);
   if (out == nullptr) fail("corvel_core__expand returned NULL", "");
   check_output(corvel_core__Output__stream(out));
   corvel_core__Output__drop(out);

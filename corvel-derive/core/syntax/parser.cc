@@ -95,10 +95,23 @@ class Parser {
     const Token* t = peek();
     return t != nullptr && t->is_punct('-') && t->joint && peek_punct('>', 1);
   }
-  bool peek_lifetime(std::uint32_t ahead = 0) const {
-    const Token* t = peek(ahead + 1);
-    return peek_punct('\'', ahead) && t != nullptr && t->is_ident();
+  // End of the lifetime that starts at token `at`, or 0 when none does. A `$lt` from
+  // macro_rules is an invisible group around the lifetime, perhaps several.
+  std::uint32_t lifetime_end(std::uint32_t at) const {
+    std::uint32_t groups = 0;
+    while (at < end_ && tok(at).is_open(Delimiter::None)) {
+      ++at;
+      ++groups;
+    }
+    if (at + 1 >= end_ || !tok(at).is_punct('\'') || !tok(at + 1).is_ident()) return 0;
+    at += 2;
+    for (; groups > 0; --groups, ++at) {
+      if (at >= end_ || !tok(at).is_close()) return 0;
+    }
+    return at;
   }
+  bool peek_lifetime(std::uint32_t ahead = 0) const { return lifetime_end(pos_ + ahead) != 0; }
+  void skip_lifetime() { pos_ = lifetime_end(pos_); }
   // A non-keyword identifier, or a keyword that can begin a path.
   bool peek_path_start(std::uint32_t ahead = 0) const {
     const Token* t = peek(ahead);
@@ -261,8 +274,11 @@ bool Parser::parse_outer_attrs(std::vector<Attribute>& out) {
 }
 
 bool Parser::parse_attribute_content(Attribute& attr) {
-  // `#[$meta]` from macro_rules: the content is one invisible group, maybe nested.
+  // `#[$meta]` from macro_rules: the content is one invisible group, maybe nested. Printed
+  // as parentheses it would not be an attribute any more.
   while (peek_open(Delimiter::None) && tok(pos_).partner + 1 == end_) {
+    item_.tokens[pos_].none_flatten = true;
+    item_.tokens[tok(pos_).partner].none_flatten = true;
     end_ = tok(pos_).partner;
     ++pos_;
   }
@@ -394,8 +410,8 @@ bool Parser::parse_generic_param(GenericParam& param) {
   if (!parse_outer_attrs(param.attrs)) return false;
   if (peek_lifetime()) {
     param.kind = GenericParam::Kind::Lifetime;
-    param.name = TokenRange{pos_, pos_ + 2};
-    pos_ += 2;
+    param.name = TokenRange{pos_, lifetime_end(pos_)};
+    skip_lifetime();
     if (peek_colon()) {
       param.has_colon = true;
       ++pos_;
@@ -449,7 +465,7 @@ bool Parser::parse_generic_param(GenericParam& param) {
 bool Parser::parse_lifetime_bounds() {
   // `'b + 'c`, possibly empty, trailing `+` allowed.
   while (peek_lifetime()) {
-    pos_ += 2;
+    skip_lifetime();
     if (!peek_punct('+')) break;
     ++pos_;
   }
@@ -462,7 +478,7 @@ bool Parser::parse_where_clause(Generics& generics) {
   std::uint32_t last = pos_;
   while (!at_end() && !peek_open(Delimiter::Brace) && !peek_punct(';')) {
     if (peek_lifetime()) {
-      pos_ += 2;
+      skip_lifetime();
       if (!peek_colon()) return expected("`:`");
       ++pos_;
       if (!parse_lifetime_bounds()) return false;
@@ -648,8 +664,8 @@ TypeId Parser::parse_type(bool allow_plus) {
         ++pos_;
         node.kind = TypeNode::Kind::Reference;
         if (peek_lifetime()) {
-          node.lifetime = TokenRange{pos_, pos_ + 2};
-          pos_ += 2;
+          node.lifetime = TokenRange{pos_, lifetime_end(pos_)};
+          skip_lifetime();
         }
         if (peek_ident("mut")) {
           node.is_mut = true;
@@ -742,6 +758,11 @@ TypeId Parser::parse_invisible_type() {
       !grouped_inside) {
     item_.tokens[open].none_as_parens = true;
     item_.tokens[close].none_as_parens = true;
+  } else {
+    // Parentheses around any other type change nothing but draw `unused_parens` warnings
+    // where generated code repeats the type.
+    item_.tokens[open].none_flatten = true;
+    item_.tokens[close].none_flatten = true;
   }
   node.tokens = TokenRange{open, close + 1};
   return inner;
@@ -959,7 +980,7 @@ bool Parser::parse_generic_arg(GenericArg& arg) {
   std::uint32_t start = pos_;
   if (peek_lifetime()) {
     arg.kind = GenericArg::Kind::Lifetime;
-    pos_ += 2;
+    skip_lifetime();
   } else if (starts_const_arg()) {
     arg.kind = GenericArg::Kind::Const;
     skip_const_arg();
@@ -1080,7 +1101,7 @@ bool Parser::parse_bound() {
   Nest nest(*this);
   if (!nest.ok()) return false;
   if (peek_lifetime()) {
-    pos_ += 2;
+    skip_lifetime();
     return true;
   }
   if (peek_open(Delimiter::Paren) || peek_open(Delimiter::None)) {
@@ -1109,7 +1130,7 @@ bool Parser::parse_for_lifetimes() {
   ++pos_;
   while (!peek_punct('>')) {
     if (!peek_lifetime()) return expected("lifetime");
-    pos_ += 2;
+    skip_lifetime();
     if (peek_colon()) {
       ++pos_;
       if (!parse_lifetime_bounds()) return false;

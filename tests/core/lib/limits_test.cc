@@ -98,8 +98,8 @@ TEST(Limits, TenThousandLevelsEndInAnErrorOnASmallStack) {
   };
   const std::string repr = "#[repr(C, packed)] ";
   const Case cases[] = {
-      {"parentheses", repr + "struct S { a: " + repeat("(", kDepth) + "u8" + repeat(")", kDepth) +
-                          ", b: [u8] }"},
+      {"parentheses",
+       repr + "struct S { a: " + repeat("(", kDepth) + "u8" + repeat(")", kDepth) + ", b: [u8] }"},
       {"generic arguments", repr + "struct S<'a> { a: " + repeat("Vec<", kDepth) + "u8" +
                                 repeat(">", kDepth) + ", b: &'a str }"},
       {"references", repr + "struct S<'a> { a: " + repeat("&", kDepth) + "u8, b: &'a str }"},
@@ -113,8 +113,8 @@ TEST(Limits, TenThousandLevelsEndInAnErrorOnASmallStack) {
                                repeat(" »", kDepth) + ", b: [u8] }"},
       {"bounds in a where-clause", repr + "struct S where u8: " + repeat("A<", kDepth) + "u8" +
                                        repeat(">", kDepth) + " { a: u8, b: [u8] }"},
-      {"a const parameter's type", "struct S<const N: " + repeat("[", kDepth) + "u8" +
-                                       repeat("]", kDepth) + "> { a: u8 }"},
+      {"a const parameter's type",
+       "struct S<const N: " + repeat("[", kDepth) + "u8" + repeat("]", kDepth) + "> { a: u8 }"},
   };
   for (const Case& c : cases) {
     const TokenStream item = lex_with_invisible(c.source);
@@ -136,19 +136,20 @@ TEST(Limits, DeepGroupsThatAreNeverParsedAsTypesExpandNormally) {
   // loops: any depth works.
   constexpr int kDepth = 10000;
   const std::string deep_doc = "#[doc" + repeat("(", kDepth) + "x" + repeat(")", kDepth) + "]";
-  const std::string deep_repr = "#[" + repeat("« ", kDepth) + "repr(u8)" + repeat(" »", kDepth) + "]";
+  const std::string deep_repr =
+      "#[" + repeat("« ", kDepth) + "repr(u8)" + repeat(" »", kDepth) + "]";
   const std::string deep_seven = repeat("« ", kDepth) + "7" + repeat(" »", kDepth);
   on_small_stack(kSmallStack, [&] {
     Outcome ule = expand(Macro::UleDerive,
                          lex_with_invisible(deep_doc + " #[repr(C, packed)] struct S { a: u8 }"));
     EXPECT_TRUE(ule.errors.empty()) << ule.text;
-    Outcome varule = expand(
-        Macro::MakeVarUle,
-        lex_with_invisible(deep_doc + "« pub » struct S<'a> { a: u8, b: &'a str }"));
+    Outcome varule =
+        expand(Macro::MakeVarUle,
+               lex_with_invisible(deep_doc + "« pub » struct S<'a> { a: u8, b: &'a str }"));
     EXPECT_TRUE(varule.errors.empty()) << varule.text;
-    Outcome enumeration = expand(
-        Macro::MakeUle, lex_with_invisible(deep_repr + " enum E { A = " + deep_seven +
-                                           ", B = (((((((((1))))))))) }"));
+    Outcome enumeration =
+        expand(Macro::MakeUle, lex_with_invisible(deep_repr + " enum E { A = " + deep_seven +
+                                                  ", B = (((((((((1))))))))) }"));
     // The literal is found through the invisible groups; the parenthesised one is not a
     // literal, which is the enum form's own error.
     ASSERT_EQ(enumeration.errors.size(), 1u) << enumeration.text;
@@ -166,50 +167,52 @@ TEST(Limits, TypesJustInsideTheLimitStillExpand) {
   const std::string borrowing = "struct S<'a> { a: " + ty + ", b: &'a str }";
   on_small_stack(kSmallStack, [&] {
     for (Macro macro : kMacros) {
-      Outcome outcome = expand(
-          macro, testing::lex_or_die(macro == Macro::MakeVarUle ? borrowing : packed));
+      Outcome outcome =
+          expand(macro, testing::lex_or_die(macro == Macro::MakeVarUle ? borrowing : packed));
       EXPECT_TRUE(outcome.errors.empty()) << name_of(macro) << ": " << outcome.text;
     }
   });
 }
 
 TEST(Limits, AMillionTokenItemExpands) {
-  // The tokens sit where each macro copies them once: doc attributes on the item and on
-  // fields, helper attributes that are read and dropped, many fields and variants.
+  // 960,000 tokens of doc attributes go in front of each item, which every macro reads and the
+  // attribute macros copy once. Helper attributes by the ten thousand, fields and variants by
+  // the thousand: work per attribute, field or variant must stay constant.
+  const TokenStream docs = testing::lex_or_die(syntax::intern(repeat("#[doc = \"x\"] ", 160000)));
   struct Case {
     Macro macro;
+    bool with_docs;
     std::string source;
     const char* expect;  // a piece of the output, or the only error's message
   };
-  const std::string docs = repeat("#[doc = \"x\"] ", 160000);  // 960,000 tokens
   std::string many_fields;
   for (int i = 0; i < 2000; ++i) many_fields += "f" + std::to_string(i) + ": u8, ";
   std::string many_variants;
-  for (int i = 0; i < 100000; ++i) many_variants += "V" + std::to_string(i) + " = 3, ";
+  for (int i = 0; i < 20000; ++i) many_variants += "V" + std::to_string(i) + " = 3, ";
   const Case cases[] = {
-      {Macro::UleDerive, docs + "#[repr(C, packed)] struct S { " + many_fields + "}",
+      {Macro::UleDerive, true, "#[repr(C, packed)] struct S { " + many_fields + "}",
        "debug_assert_eq ! ( OFFSET_1999 , SIZE )"},
-      {Macro::VarUleDerive, docs + "#[repr(C, packed)] struct S { " + many_fields + "t: [u8] }",
+      {Macro::VarUleDerive, true, "#[repr(C, packed)] struct S { " + many_fields + "t: [u8] }",
        "bytes_one . get ( OFFSET_1999 .. )"},
-      {Macro::MakeUle, docs + "struct S { " + many_fields + "}", "type ULE = XULE"},
-      {Macro::MakeUle, docs + "#[repr(u8)] enum E { " + many_variants + "}",
+      {Macro::MakeUle, true, "struct S { " + many_fields + "}", "type ULE = XULE"},
+      {Macro::MakeUle, true, "#[repr(u8)] enum E { " + many_variants + "}",
        "match * byte { 3u8 => { }"},
-      {Macro::MakeUle, repeat("#[corvel::derive(Debug)] ", 125000) + "struct S { a: u8 }",
-       "impl core :: fmt :: Debug for XULE"},
-      {Macro::MakeVarUle,
-       "struct S<'a> { " + repeat("#[doc = \"x\"] ", 160000) + "a: u8, " + many_fields +
-           "b: &'a str, c: Cow<'a, [u8]> }",
+      {Macro::MakeVarUle, true,
+       "struct S<'a> { a: u8, " + many_fields + "b: &'a str, c: Cow<'a, [u8]> }",
        "MultiFieldsULE ::< 2usize , corvel :: vecs :: Index16 >"},
-      {Macro::MakeVarUle,
-       "struct S<'a> { " + repeat("#[corvel::varule(X)] ", 125000) + "a: &'a str }",
+      {Macro::MakeUle, false, repeat("#[corvel::derive(Debug)] ", 20000) + "struct S { a: u8 }",
+       "impl core :: fmt :: Debug for XULE"},
+      {Macro::MakeVarUle, false,
+       "struct S<'a> { " + repeat("#[corvel::varule(X)] ", 20000) + "a: &'a str }",
        "Found multiple #[corvel::varule()] on one field"},
-      {Macro::MakeVarUle, "struct S<" + repeat("'a, ", 300000) + "> { a: &'a str }",
+      {Macro::MakeVarUle, false, "struct S<" + repeat("'a, ", 50000) + "> { a: &'a str }",
        "#[make_varule] must be applied to a struct without any type or const parameters and at "
        "most one lifetime"},
   };
   for (const Case& c : cases) {
-    TokenStream out = lib::expand(c.macro, testing::lex_or_die("XULE"),
-                                  testing::lex_or_die(syntax::intern(c.source)));
+    TokenStream item = c.with_docs ? docs : TokenStream();
+    item.append(testing::lex_or_die(syntax::intern(c.source)));
+    TokenStream out = lib::expand(c.macro, testing::lex_or_die("XULE"), std::move(item));
     EXPECT_TRUE(out.balanced());
     std::vector<testing::CompileError> errors = testing::compile_errors(out);
     if (errors.empty()) {

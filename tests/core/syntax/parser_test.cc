@@ -486,8 +486,11 @@ TEST(ParseItem, InvisibleGroupsAroundTypesAreSeenThrough) {
   const TypeNode& a = item.type(f[0].ty);
   EXPECT_TRUE(item.tok(a.tokens.begin).is_open(Delimiter::None));
   EXPECT_TRUE(item.tok(a.tokens.end - 1).is_close());
-  // Only trait objects and impl types keep their grouping, and only once.
+  // Only trait objects and impl types keep their grouping, and only once; other types
+  // print without it.
   EXPECT_FALSE(item.tok(a.tokens.begin).none_as_parens);
+  EXPECT_TRUE(item.tok(a.tokens.begin).none_flatten);
+  EXPECT_TRUE(item.tok(a.tokens.end - 1).none_flatten);
   const TypeNode& b = item.type(item.type(f[1].ty).elem);
   EXPECT_TRUE(item.tok(b.tokens.begin).none_as_parens);
   EXPECT_TRUE(item.tok(b.tokens.end - 1).none_as_parens);
@@ -503,6 +506,20 @@ TEST(ParseItem, InvisibleGroupsElsewhere) {
             "attr repr list(C)\nvis pub ( crate )\nstruct S\nnamed\n  field a: path(u8)\n"
             "  field [pub] b: path(u8)\n");
   EXPECT_EQ(item.fields.fields[0].vis.tokens.size(), 2u);
+  // As parentheses, the attribute's content would not be an attribute.
+  EXPECT_TRUE(item.tok(item.attrs[0].tokens.begin + 2).none_flatten);
+
+  // `$lt` fragments: a lifetime in an invisible group, wherever a lifetime may stand.
+  Item lt = parse_invisible_or_die(
+      "struct L<« 'a », 'b: « 'a »> where « 'b »: « « 'a » » { a: &« 'a » u8, "
+      "b: Cow<« 'a », str>, c: Box<dyn Tr + « 'a »>, d: for<« 'x »> fn(&'x u8) }");
+  ASSERT_EQ(lt.generics.params.size(), 2u);
+  EXPECT_EQ(lt.generics.params[0].kind, GenericParam::Kind::Lifetime);
+  EXPECT_TOKENS(lt.tokens,
+                "struct L<'a, 'b: 'a> where 'b: 'a { a: &'a u8, "
+                "b: Cow<'a, str>, c: Box<dyn Tr + 'a>, d: for<'x> fn(&'x u8) }");
+  EXPECT_EQ(describe_type(lt, lt.fields.fields[0].ty), "ref('a path(u8))");
+  EXPECT_EQ(describe_type(lt, lt.fields.fields[1].ty), "path(Cow<lifetime 'a, path(str)>)");
 
   Item e = parse_invisible_or_die(
       "enum E { A = « 1 + 2 » * 3, B = « 5 », C = « « 7 » », D = « (4) », E = « » }");

@@ -2,6 +2,8 @@
 #include "varule/varule.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +24,24 @@ struct GoldenCase {
   const char* name;
   const char* input;
   const char* custom_validator;  // nullptr: none
-  const char* expected;
+  std::string expected;
 };
+
+// The build-time layout check in `validate_bytes` of struct `name`, whose prefix validators end
+// at `end_offset` and whose last field is reached as `.{last}`.
+std::string layout_check(std::string_view name, std::string_view end_offset,
+                         std::string_view last) {
+  const std::string size = "__IMPL_VarULE_FOR_" + std::string(name) + "_ULE_SIZE";
+  return "const _: () = { let prefix = [0u8; " + size + " + 1]; let start = prefix.as_ptr(); "
+         "let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const " + std::string(name) +
+         "; let tail = unsafe { ::core::ptr::addr_of!((*empty)." + std::string(last) +
+         ") }.cast::<u8>(); let tail_offset = unsafe { tail.offset_from(start) }; "
+         "::core::assert!(tail_offset == " + size + " as isize && " + std::string(end_offset) +
+         " == " + size + ", \"derive(VarULE) read other fields than the struct has: the last "
+         "field does not start where the sizes of the others add up to (was it changed by an "
+         "attribute macro after the derive, a type macro, or a constant named like one the "
+         "derive declares: ZERO, SIZE_n, OFFSET_n?)\"); };";
+}
 
 TEST(VarUleDeriveTest, GoldenExpansions) {
   const GoldenCase cases[] = {
@@ -34,6 +52,7 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             #[inline]
             fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
+                )" + layout_check("S", "ZERO", "0") + R"(
                 let Some(last_field_bytes) = bytes_one.get(ZERO..) else {
                     return Err(corvel::ule::UleError::parse::<Self>());
                 };
@@ -43,12 +62,14 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             }
             #[inline]
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
-                let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-                let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
-                let entire_struct_as_slice: *const [u8] =
-                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-                &*(entire_struct_as_slice as *const Self)
+                unsafe {
+                    let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
+                    let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                    let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
+                    let entire_struct_as_slice: *const [u8] =
+                        ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                    &*(entire_struct_as_slice as *const Self)
+                }
             }
         }
       )"},
@@ -60,6 +81,7 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             #[inline]
             fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_S_ULE_SIZE);
+                )" + layout_check("S", "OFFSET_1", "rest") + R"(
                 let Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
                     return Err(corvel::ule::UleError::parse::<Self>());
                 };
@@ -87,12 +109,14 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             }
             #[inline]
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
-                let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-                let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
-                let entire_struct_as_slice: *const [u8] =
-                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-                &*(entire_struct_as_slice as *const Self)
+                unsafe {
+                    let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
+                    let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                    let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
+                    let entire_struct_as_slice: *const [u8] =
+                        ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                    &*(entire_struct_as_slice as *const Self)
+                }
             }
         }
       )"},
@@ -104,6 +128,7 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             #[inline]
             fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
+                )" + layout_check("M", "OFFSET_0", "1") + R"(
                 let Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
                     return Err(corvel::ule::UleError::parse::<Self>());
                 };
@@ -122,12 +147,14 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             }
             #[inline]
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_M_ULE_SIZE..);
-                let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-                let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
-                let entire_struct_as_slice: *const [u8] =
-                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-                &*(entire_struct_as_slice as *const Self)
+                unsafe {
+                    let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_M_ULE_SIZE..);
+                    let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                    let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
+                    let entire_struct_as_slice: *const [u8] =
+                        ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                    &*(entire_struct_as_slice as *const Self)
+                }
             }
         }
       )"},

@@ -1,0 +1,248 @@
+//! Hostile but correct input: items written by `macro_rules!` (invisible groups around
+//! types, visibilities, attributes and discriminants), `#[cfg_attr]`, doc comments, raw and
+//! non-ASCII names, and field names equal to the names the generated code uses itself. Each
+//! compiles, and the generated code behaves as it does for plainly written items.
+
+use std::borrow::Cow;
+
+use corvel::ule::{encode_varule_to_box, AsULE, VarULE, ULE};
+use corvel::VarCorvel;
+
+// --- Items from macro_rules! -------------------------------------------------------------
+
+macro_rules! ule_struct {
+    ($(#[$m:meta])* $vis:vis struct $name:ident { $($fvis:vis $f:ident : $t:ty),* $(,)? }) => {
+        #[derive(corvel::ule::ULE, Clone, Copy)]
+        $(#[$m])*
+        $vis struct $name { $($fvis $f: $t),* }
+    };
+}
+
+ule_struct! {
+    #[repr(C, packed)]
+    pub struct FromMacro { pub letter: <char as AsULE>::ULE, flag: bool }
+}
+
+macro_rules! varule_struct {
+    (
+        $ule:ident, $(#[$m:meta])* $vis:vis struct $name:ident<$lt:lifetime> {
+            $($f:ident : $t:ty),* $(,)?
+        }
+    ) => {
+        #[corvel::make_varule($ule)]
+        $(#[$m])*
+        $vis struct $name<$lt> { $($f: $t),* }
+    };
+}
+
+varule_struct!(MacroVarULE,
+    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[corvel::derive(Debug)]
+    pub struct MacroVar<'a> {
+        id: u32,
+        name: Cow<'a, str>,
+        data: &'a [u8],
+        letters: VarCorvel<'a, str>,
+    }
+);
+
+macro_rules! byte_enum {
+    ($name:ident, $ule:ident { $($v:ident = $e:expr),* $(,)? }) => {
+        #[corvel::make_ule($ule)]
+        #[repr(u8)]
+        #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+        enum $name { $($v = $e),* }
+    };
+}
+
+byte_enum!(Level, LevelULE { Low = 1, High = 0x10 });
+
+macro_rules! with_derive {
+    ($i:item) => {
+        #[derive(corvel::ule::VarULE)]
+        $i
+    };
+}
+
+with_derive! {
+    #[repr(C, packed)]
+    struct WholeItem { id: <u16 as AsULE>::ULE, rest: [u8] }
+}
+
+#[test]
+fn items_from_macro_rules_expand_as_written_ones() {
+    let bytes = [b'a', 0, 0, 1];
+    assert!(FromMacro::parse_bytes(&bytes).is_ok());
+    assert!(FromMacro::parse_bytes(&[b'a', 0, 0, 2]).is_err(), "2 is not a bool");
+
+    let letters = VarCorvel::from(&["a", "b"][..]);
+    let value = MacroVar { id: 7, name: Cow::Borrowed("seven"), data: &[1, 2], letters };
+    let ule: Box<MacroVarULE> = encode_varule_to_box(&value);
+    assert_eq!(MacroVar::from(&*ule), value);
+    assert_eq!(format!("{:?}", &*ule), format!("{value:?}"));
+
+    assert_eq!(Level::new_from_u8(0x10), Some(Level::High));
+    assert_eq!(Level::new_from_u8(1), Some(Level::Low));
+    assert_eq!(Level::new_from_u8(2), None);
+    assert!(LevelULE::parse_bytes(&[1, 0x10]).is_ok());
+
+    let whole = WholeItem::parse_bytes(&[1, 0, 9, 9]).unwrap();
+    assert_eq!(&whole.rest, &[9, 9]);
+}
+
+// --- cfg_attr and doc comments ------------------------------------------------------------
+
+/// The repr arrives through `cfg_attr`, which the compiler applies before the derive runs.
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[cfg_attr(all(), repr(C, packed))]
+struct CfgRepr {
+    /// A doc comment on a field.
+    a: <u16 as AsULE>::ULE,
+    #[cfg(any())]
+    gone: u64,
+    b: bool,
+}
+
+/// Doc comments and `cfg_attr` on the item and its fields stay on the item that is printed
+/// back.
+#[corvel::make_varule(DocumentedULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[cfg_attr(all(), derive(Hash))]
+#[corvel::derive(Debug)]
+pub struct Documented<'a> {
+    /// A number.
+    #[cfg_attr(all(), allow(unused))]
+    pub n: u8,
+    // An ordinary comment is not an attribute.
+    /** A text. */
+    pub text: Cow<'a, str>,
+}
+
+#[test]
+fn cfg_attr_and_docs_are_seen_as_the_compiler_applies_them() {
+    // The cfg'd-out field is gone for the derive too: two fields, three bytes.
+    assert_eq!(core::mem::size_of::<CfgRepr>(), 3);
+    assert!(CfgRepr::parse_bytes(&[1, 2, 1]).is_ok());
+    assert!(CfgRepr::parse_bytes(&[1, 2, 3]).is_err());
+
+    let value = Documented { n: 3, text: Cow::Borrowed("doc") };
+    let ule: Box<DocumentedULE> = encode_varule_to_box(&value);
+    assert_eq!(format!("{:?}", &*ule), format!("{value:?}"));
+}
+
+// --- Raw and non-ASCII names ----------------------------------------------------------------
+
+#[derive(corvel::ule::VarULE)]
+#[repr(C, packed)]
+struct r#Struct {
+    r#type: u8,
+    r#match: str,
+}
+
+#[corvel::make_varule(r#GrößeULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+struct Größe<'ä> {
+    länge: u16,
+    r#type: Cow<'ä, str>,
+    näme: &'ä [u8],
+}
+
+#[corvel::make_ule(r#KindULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+struct r#Kind(u8, char);
+
+#[test]
+fn raw_and_non_ascii_names_are_kept() {
+    let parsed = Struct::parse_bytes(b"\x05text").unwrap();
+    assert_eq!((parsed.r#type, &parsed.r#match), (5, "text"));
+
+    let value = Größe { länge: 300, r#type: Cow::Borrowed("typ"), näme: b"n" };
+    let ule: Box<GrößeULE> = encode_varule_to_box(&value);
+    // Several unsized fields: read through getters named after the fields.
+    assert_eq!((ule.r#type(), ule.näme()), ("typ", &b"n"[..]));
+    assert_eq!(Größe::from(&*ule), value);
+
+    assert_eq!(Kind::from_unaligned(Kind(1, 'k').to_unaligned()), Kind(1, 'k'));
+}
+
+// --- Fields named like the generated code's own names ---------------------------------------
+
+// The fixed and numbered names the generated code declares, as field names. Locals and
+// constants of the generated code cannot collide with fields, which are always reached
+// through `.`. (Upper-case names stay on the derives here: the companions of the attribute
+// macros repeat field names without the item's `#[allow(non_snake_case)]`.)
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(C, packed)]
+#[allow(non_snake_case)]
+struct NamedLikeLocals {
+    bytes: u8,
+    bytes_all: u8,
+    bytes_one: u8,
+    SIZE: u8,
+    SIZE_0: u8,
+    OFFSET_0: u8,
+    ZERO: bool,
+}
+
+#[corvel::make_ule(SelfNamedULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[corvel::derive(Debug, Hash)]
+struct SelfNamed {
+    this: u8,
+    other: char,
+    unaligned: u16,
+    bytes: bool,
+}
+
+#[corvel::make_varule(CollidingULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[corvel::derive(Debug, Hash)]
+struct Colliding<'a> {
+    bytes: u8,
+    other: u16,
+    this: char,
+    unaligned: bool,
+    field_0: u8,
+    src: u8,
+    metadata: u8,
+    multi: Cow<'a, str>,
+    out: &'a [u8],
+    dst: Cow<'a, [u8]>,
+    lengths: &'a str,
+    last_field_bytes: &'a str,
+    unsized_fields: &'a str,
+}
+
+#[test]
+fn fields_named_like_generated_names_behave() {
+    let mut image = [1, 2, 3, 4, 5, 6, 1];
+    assert!(NamedLikeLocals::parse_bytes(&image).is_ok());
+    image[6] = 2;
+    assert!(NamedLikeLocals::parse_bytes(&image).is_err(), "the last field is still checked");
+
+    let value = SelfNamed { this: 1, other: 'o', unaligned: 513, bytes: true };
+    let ule = value.to_unaligned();
+    assert_eq!(SelfNamed::from_unaligned(ule), value);
+    assert_eq!(format!("{ule:?}"), format!("{value:?}"));
+
+    let value = Colliding {
+        bytes: 1,
+        other: 2,
+        this: 't',
+        unaligned: true,
+        field_0: 5,
+        src: 6,
+        metadata: 7,
+        multi: Cow::Borrowed("m"),
+        out: b"o",
+        dst: Cow::Borrowed(b"d"),
+        lengths: "l",
+        last_field_bytes: "f",
+        unsized_fields: "u",
+    };
+    let ule: Box<CollidingULE> = encode_varule_to_box(&value);
+    assert_eq!(Colliding::from(&*ule), value);
+    assert_eq!((ule.multi(), ule.unsized_fields()), ("m", "u"));
+    let reparsed = CollidingULE::parse_bytes(ule.as_bytes()).unwrap();
+    assert_eq!(reparsed, &*ule);
+}

@@ -1,0 +1,65 @@
+//! Macros that make the struct the compiler builds differ from the one a derive read.
+
+use std::sync::atomic::{AtomicUsize, Ordering};
+
+use proc_macro::{Delimiter, Group, TokenStream, TokenTree};
+
+/// The token trees of `item`, the index of its last brace group (the named fields) and the
+/// trees inside that group.
+fn fields(item: TokenStream) -> (Vec<TokenTree>, usize, Vec<TokenTree>) {
+    let trees: Vec<TokenTree> = item.into_iter().collect();
+    let at = trees
+        .iter()
+        .rposition(|t| matches!(t, TokenTree::Group(g) if g.delimiter() == Delimiter::Brace))
+        .expect("a struct with named fields");
+    let TokenTree::Group(group) = &trees[at] else { unreachable!() };
+    let inner = group.stream().into_iter().collect();
+    (trees, at, inner)
+}
+
+fn is_comma(tree: &TokenTree) -> bool {
+    matches!(tree, TokenTree::Punct(p) if p.as_char() == ',')
+}
+
+fn rebuild(mut trees: Vec<TokenTree>, at: usize, inner: Vec<TokenTree>) -> TokenStream {
+    trees[at] = TokenTree::Group(Group::new(Delimiter::Brace, inner.into_iter().collect()));
+    trees.into_iter().collect()
+}
+
+fn bool_field() -> Vec<TokenTree> {
+    "pub extra: bool,".parse::<TokenStream>().unwrap().into_iter().collect()
+}
+
+/// Appends `pub extra: bool` to a struct's named fields.
+#[proc_macro_attribute]
+pub fn add_bool_field(_: TokenStream, item: TokenStream) -> TokenStream {
+    let (trees, at, mut inner) = fields(item);
+    if inner.last().is_some_and(|last| !is_comma(last)) {
+        inner.extend(",".parse::<TokenStream>().unwrap());
+    }
+    inner.extend(bool_field());
+    rebuild(trees, at, inner)
+}
+
+/// Inserts `pub extra: bool` before a struct's last named field.
+#[proc_macro_attribute]
+pub fn insert_bool_before_last(_: TokenStream, item: TokenStream) -> TokenStream {
+    let (trees, at, inner) = fields(item);
+    let end = if inner.last().is_some_and(is_comma) { inner.len() - 1 } else { inner.len() };
+    let cut = inner[..end].iter().rposition(is_comma).map_or(0, |i| i + 1);
+    let mut changed = inner[..cut].to_vec();
+    changed.extend(bool_field());
+    changed.extend_from_slice(&inner[cut..]);
+    rebuild(trees, at, changed)
+}
+
+static CALLS: AtomicUsize = AtomicUsize::new(0);
+
+/// A type of another size at every expansion: `[bool; 1]`, `[bool; 2]`, ... So the mention
+/// in the struct and those in a derive's output never agree, in whatever order the compiler
+/// expands them.
+#[proc_macro]
+pub fn counted(_: TokenStream) -> TokenStream {
+    let n = CALLS.fetch_add(1, Ordering::Relaxed) + 1;
+    format!("[bool; {n}]").parse().unwrap()
+}

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The lint matrix: the fixture in src/lib.rs, which uses every macro with every option, built
+# in editions 2021 and 2024 and as a #![no_std] crate, each under `RUSTFLAGS=-D warnings` and
+# `cargo clippy -- -D warnings` (clippy's default lint groups). Generated code must not make a
+# user's build warn.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+cargo="$repo/scripts/cargo"
+# The fixtures are crates of their own (outside the workspace); they share one target dir.
+export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$repo/target/lint}"
+
+for crate in edition2021 edition2024 no-std; do
+  manifest="$here/$crate/Cargo.toml"
+  echo "lint: $crate: rustc -D warnings"
+  RUSTFLAGS="-D warnings" "$cargo" build --quiet --manifest-path "$manifest"
+  echo "lint: $crate: clippy -D warnings"
+  "$cargo" clippy --quiet --manifest-path "$manifest" -- -D warnings
+done
+echo "lint: all clean"
