@@ -171,6 +171,8 @@ def main():
     parser.add_argument("out")
     parser.add_argument("corvel_expand", nargs="?")
     parser.add_argument("--items", type=int, default=1000)
+    parser.add_argument("--corvel", metavar="DIR", default=os.path.join(REPO, "corvel"),
+                        help="the corvel crate to build against (default: this repository's)")
     parser.add_argument("--macro-opt-level", metavar="N",
                         help="build corvel-derive at this opt-level (dev builds it at 0)")
     parser.add_argument("--serde-expanded", metavar="FILE",
@@ -182,8 +184,9 @@ def main():
             text = clean_serde_expansion(f.read())
         write(os.path.join(out, "serde_expanded", "src", "lib.rs"), text)
         return
-    corvel = f'corvel = {{ path = "{REPO}/corvel" }}'
-    corvel_serde = f'corvel = {{ path = "{REPO}/corvel", features = ["serde"] }}'
+    corvel_dir = os.path.abspath(args.corvel)
+    corvel = f'corvel = {{ path = "{corvel_dir}" }}'
+    corvel_serde = f'corvel = {{ path = "{corvel_dir}", features = ["serde"] }}'
     deps = {
         "corvel": [corvel],
         "expanded": [corvel],

@@ -34,6 +34,14 @@ cmake --build build/bench --target core_bench corvel-expand >/dev/null
 taskset -c "$first_cpu" build/bench/bench/core_bench --benchmark_min_time=0.2 \
   --benchmark_repetitions="$core_reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$results/core.json" >/dev/null
+# The growth runs again with the allocator told to keep freed memory: above 32 MiB glibc maps
+# fresh pages for every large vector, and faulting them in is what grows the time per field
+# at 10,000 fields (the instruction count stays linear).
+GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967295 \
+  taskset -c "$first_cpu" build/bench/bench/core_bench --benchmark_filter='^scale/' \
+  --benchmark_min_time=0.2 --benchmark_repetitions="$core_reps" \
+  --benchmark_report_aggregates_only=true --benchmark_format=json \
+  --benchmark_out="$results/core_heap.json" >/dev/null
 
 echo "== 2. expansion inside rustc" >&2
 python3 bench/gen_crate.py target/bench/expand build/bench/corvel-expand

@@ -78,7 +78,6 @@ constexpr std::string_view kVisibilities[] = {
     "pub(in crate::m) ",
     "__fuzz_open pub __fuzz_close ",
     "__fuzz_open __fuzz_close ",
-    "crate ",
 };
 
 constexpr std::string_view kItemNames[] = {

@@ -21,6 +21,7 @@
 
 namespace corvel::fuzz {
 
+/// One fuzz input taken apart: the macro, the records of both streams and their text.
 struct WireInput {
   std::uint32_t macro_kind = 0;
   bool null_argument = false;
@@ -29,15 +30,19 @@ struct WireInput {
   std::vector<CvToken> records;
   std::string text;
 
+  /// The argument stream as the bridge would pass it (possibly with a NULL record array).
   CvTokenStream argument() const {
     if (null_argument_records) return CvTokenStream{nullptr, 1, text.data(), text.size()};
     return CvTokenStream{records.data(), argument_count, text.data(), text.size()};
   }
+  /// The item stream; its records follow the argument's in the same array.
   CvTokenStream item() const {
     return CvTokenStream{records.data() + argument_count, records.size() - argument_count,
                          text.data(), text.size()};
   }
 
+  /// Any bytes give an input: counts are cut to what the data holds, and inputs shorter
+  /// than the header give two empty streams.
   static WireInput read(const std::uint8_t* data, std::size_t size) {
     WireInput in;
     if (size < 4) return in;

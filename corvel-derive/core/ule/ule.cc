@@ -26,8 +26,8 @@ constexpr std::string_view kNonEmptyMessage = "derive(ULE) must be applied to a 
 // The build-time check of the generated code, for a struct that is not what the derive read.
 constexpr std::string_view kSizeMismatchMessage =
     "derive(ULE) read other fields than the struct has: their sizes do not add up to the "
-    "struct's size (was it changed by an attribute macro after the derive, a type macro, or a "
-    "constant named like one the derive declares: SIZE, ZERO, SIZE_n, OFFSET_n?)";
+    "struct's size; was it changed by an attribute macro after the derive, a type macro, or a "
+    "constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?";
 
 TokenStream error_at(std::string_view message, syntax::Span span) {
   return syntax::to_compile_error(syntax::Error{std::string(message), span});

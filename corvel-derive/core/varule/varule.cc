@@ -31,8 +31,8 @@ constexpr std::string_view kNonEmptyMessage =
 // The build-time check of the generated code, for a struct that is not what the derive read.
 constexpr std::string_view kLayoutMismatchMessage =
     "derive(VarULE) read other fields than the struct has: the last field does not start where "
-    "the sizes of the others add up to (was it changed by an attribute macro after the derive, "
-    "a type macro, or a constant named like one the derive declares: ZERO, SIZE_n, OFFSET_n?)";
+    "the sizes of the others add up to; was it changed by an attribute macro after the derive, "
+    "a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?";
 
 TokenStream error_at(std::string_view message, syntax::Span span) {
   return syntax::to_compile_error(syntax::Error{std::string(message), span});

@@ -83,6 +83,11 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           }
           ;
           debug_assert_eq!(OFFSET_1, SIZE);
+          const _: () = ::core::assert!(OFFSET_1 == SIZE,
+              "derive(ULE) read other fields than the struct has: their sizes do not add )"
+              R"(up to the struct's size; was it changed by an attribute macro after the )"
+              R"(derive, a type macro, or a constant named like one the derive declares )"
+              R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         Ok(())
       }

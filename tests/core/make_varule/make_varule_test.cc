@@ -85,6 +85,21 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
         #[inline]
         fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
             debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_FooULE_ULE_SIZE);
+            const _: () = {
+                let prefix = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE + 1];
+                let start = prefix.as_ptr();
+                let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const FooULE;
+                let tail = unsafe { ::core::ptr::addr_of!((*empty).name) }.cast::<u8>();
+                let tail_offset = unsafe { tail.offset_from(start) };
+                ::core::assert!(
+                    tail_offset == __IMPL_VarULE_FOR_FooULE_ULE_SIZE as isize
+                        && OFFSET_0 == __IMPL_VarULE_FOR_FooULE_ULE_SIZE,
+                    "derive(VarULE) read other fields than the struct has: the last field )"
+                    R"(does not start where the sizes of the others add up to; was it changed )"
+                    R"(by an attribute macro after the derive, a type macro, or a constant )"
+                    R"(named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?"
+                );
+            };
             let Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
                 return Err(corvel::ule::UleError::parse::<Self>());
             };
@@ -103,12 +118,14 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
         }
         #[inline]
         unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-            let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_FooULE_ULE_SIZE..);
-            let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-            let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
-            let entire_struct_as_slice: *const [u8] =
-                ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-            &*(entire_struct_as_slice as *const Self)
+            unsafe {
+                let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_FooULE_ULE_SIZE..);
+                let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
+                let entire_struct_as_slice: *const [u8] =
+                    ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+                &*(entire_struct_as_slice as *const Self)
+            }
         }
     }
 

@@ -20,12 +20,6 @@ using testing::IsOnlyCompileError;
 using testing::parse_item_or_die;
 using utils::FieldInfo;
 
-// The message of the build-time size check, as a Rust string literal.
-#define ULE_SIZE_MESSAGE                                                                      \
-  "\"derive(ULE) read other fields than the struct has: their sizes do not add up to the "    \
-  "struct's size (was it changed by an attribute macro after the derive, a type macro, or a " \
-  "constant named like one the derive declares: SIZE, ZERO, SIZE_n, OFFSET_n?)\""
-
 struct GoldenCase {
   const char* name;
   const char* input;
@@ -69,7 +63,11 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     }
                     ;
                     debug_assert_eq!(OFFSET_1, SIZE);
-                    const _: () = ::core::assert!(OFFSET_1 == SIZE, )" ULE_SIZE_MESSAGE R"();
+                    const _: () = ::core::assert!(OFFSET_1 == SIZE,
+                        "derive(ULE) read other fields than the struct has: their sizes do not add )"
+                        R"(up to the struct's size; was it changed by an attribute macro after the )"
+                        R"(derive, a type macro, or a constant named like one the derive declares )"
+                        R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
                 }
                 Ok(())
             }
@@ -103,7 +101,11 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     }
                     ;
                     debug_assert_eq!(OFFSET_0, SIZE);
-                    const _: () = ::core::assert!(OFFSET_0 == SIZE, )" ULE_SIZE_MESSAGE R"();
+                    const _: () = ::core::assert!(OFFSET_0 == SIZE,
+                        "derive(ULE) read other fields than the struct has: their sizes do not add )"
+                        R"(up to the struct's size; was it changed by an attribute macro after the )"
+                        R"(derive, a type macro, or a constant named like one the derive declares )"
+                        R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
                 }
                 Ok(())
             }

@@ -37,10 +37,11 @@ std::string layout_check(std::string_view name, std::string_view end_offset,
          "; let tail = unsafe { ::core::ptr::addr_of!((*empty)." + std::string(last) +
          ") }.cast::<u8>(); let tail_offset = unsafe { tail.offset_from(start) }; "
          "::core::assert!(tail_offset == " + size + " as isize && " + std::string(end_offset) +
-         " == " + size + ", \"derive(VarULE) read other fields than the struct has: the last "
-         "field does not start where the sizes of the others add up to (was it changed by an "
-         "attribute macro after the derive, a type macro, or a constant named like one the "
-         "derive declares: ZERO, SIZE_n, OFFSET_n?)\"); };";
+         " == " + size +
+         ", \"derive(VarULE) read other fields than the struct has: the last field does not "
+         "start where the sizes of the others add up to; was it changed by an attribute macro "
+         "after the derive, a type macro, or a constant named like one the derive declares "
+         "(ZERO, SIZE_n, OFFSET_n)?\"); };";
 }
 
 TEST(VarUleDeriveTest, GoldenExpansions) {
