@@ -40,6 +40,11 @@ struct CvToken {
     text_len: u32,
 }
 
+// Both sides pin the record layout at compile time, so a change that forgets to bump the ABI
+// version fails to build instead of misreading tokens.
+const _: () =
+    assert!(core::mem::size_of::<CvToken>() == 16 && core::mem::align_of::<CvToken>() == 4);
+
 #[repr(C)]
 #[derive(Clone, Copy)]
 struct CvTokenStream {

@@ -1,4 +1,5 @@
 // abi.cc — the exported C functions: decode, expand, encode; nothing escapes them.
+#include <cstddef>
 #include <exception>
 #include <new>
 #include <string>
@@ -7,6 +8,11 @@
 #include "abi/wire.h"
 #include "lib/entry_points.h"
 #include "syntax/error.h"
+
+// The bridge asserts the same layout; a change to the records must bump the ABI version.
+static_assert(sizeof(CvToken) == 16 && alignof(CvToken) == 4, "CvToken layout changed");
+static_assert(offsetof(CvToken, span) == 4 && offsetof(CvToken, text_len) == 12,
+              "CvToken layout changed");
 
 struct CvOutput {
   corvel::abi::EncodedStream stream;

@@ -91,14 +91,14 @@ TokenStream make_ule_impl_for_byte(const Token& ule_name, const TokenStream& arm
   static const Template kUle(R"(
     unsafe impl corvel::ule::ULE for #ule_name {
       #[inline]
-      fn validate_bytes(bytes: &[u8]) -> Result<(), corvel::ule::UleError> {
+      fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         for byte in bytes {
           match *byte {
             #arms => {}
-            _ => return Err(corvel::ule::UleError::parse::<Self>())
+            _ => return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>())
           }
         }
-        Ok(())
+        ::core::result::Result::Ok(())
       }
     }
   )");
@@ -128,11 +128,11 @@ TokenStream make_new_from_u8(const Token& name, const Token& ule_name) {
     impl #name {
       #[doc = r" Attempt to construct the value from its corresponding integer,"]
       #[doc = r" returning `None` if not possible"]
-      pub(crate) fn new_from_u8(value: u8) -> Option<Self> {
+      pub(crate) fn new_from_u8(value: u8) -> ::core::option::Option<Self> {
         if < #ule_name as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
-          Some(corvel::ule::AsULE::from_unaligned(#ule_name(value)))
+          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(#ule_name(value)))
         } else {
-          None
+          ::core::option::Option::None
         }
       }
     }

@@ -50,8 +50,8 @@ TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
 TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
   static const Template kOrd(R"(
     impl core::cmp::PartialOrd for #ule_name {
-      fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> {
-        Some(self.cmp(other))
+      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
+        ::core::option::Option::Some(self.cmp(other))
       }
     }
     impl core::cmp::Ord for #ule_name {

@@ -32,8 +32,8 @@ TokenStream make_eq(const Token& ule_name) {
 TokenStream make_ord(const Token& name, const Token& ule_name, const TokenStream& from_companion) {
   static const Template kOrd(R"(
     impl core::cmp::PartialOrd for #ule_name {
-      fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> {
-        Some(self.cmp(other))
+      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
+        ::core::option::Option::Some(self.cmp(other))
       }
     }
     impl core::cmp::Ord for #ule_name {
@@ -64,7 +64,7 @@ TokenStream make_serialize(const Token& name, const Token& ule_name,
                            const TokenStream& from_companion, const TokenStream& serde_path) {
   static const Template kSerialize(R"(
     impl #serde_path::Serialize for #ule_name {
-      fn serialize<S>(&self, serializer: S) -> Result<S::Ok, S::Error> where S: #serde_path::Serializer {
+      fn serialize<S>(&self, serializer: S) -> ::core::result::Result<S::Ok, S::Error> where S: #serde_path::Serializer {
         if serializer.is_human_readable() {
           let this = #from_companion::tavlin_borrow(self);
           < #name as #serde_path::Serialize>::serialize(&this, serializer)
@@ -85,23 +85,23 @@ TokenStream make_deserialize(const Token& name, const Token& ule_name,
                              const TokenStream& serde_path) {
   static const Template kDeserialize(R"(
     impl<'de> #serde_path::Deserialize<'de> for corvel::__corvel_internal_reexport::boxed::Box< #ule_name> {
-      fn deserialize<D>(deserializer: D) -> Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
+      fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if deserializer.is_human_readable() {
           let this = < #name as #serde_path::Deserialize>::deserialize(deserializer)?;
-          Ok(corvel::ule::encode_varule_to_box(&this))
+          ::core::result::Result::Ok(corvel::ule::encode_varule_to_box(&this))
         } else {
           let deserialized = <& #ule_name>::deserialize(deserializer)?;
-          Ok(corvel::ule::VarULE::to_boxed(deserialized))
+          ::core::result::Result::Ok(corvel::ule::VarULE::to_boxed(deserialized))
         }
       }
     }
     impl<'a, 'de: 'a> #serde_path::Deserialize<'de> for &'a #ule_name {
-      fn deserialize<D>(deserializer: D) -> Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
+      fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if !deserializer.is_human_readable() {
           let bytes = <&[u8]>::deserialize(deserializer)?;
           < #ule_name as corvel::ule::VarULE>::parse_bytes(bytes).map_err(#serde_path::de::Error::custom)
         } else {
-          Err(#serde_path::de::Error::custom(#readable_error))
+          ::core::result::Result::Err(#serde_path::de::Error::custom(#readable_error))
         }
       }
     }

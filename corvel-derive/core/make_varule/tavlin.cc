@@ -61,7 +61,7 @@ TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
     }
   )");
   static const Template kFrom(R"(
-    impl<#lt> From<&#lt #ule_name> for #name<#lt> {
+    impl<#lt> ::core::convert::From<&#lt #ule_name> for #name<#lt> {
         fn from(other: &#lt #ule_name) -> Self {
             <Self as corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name>>::tavlin_borrow(other)
         }

@@ -68,11 +68,11 @@ TokenStream derive_impl(const Item& item) {
   static const Template kImpl(R"(
     unsafe impl corvel::ule::ULE for #name {
         #[inline]
-        fn validate_bytes(bytes_all: &[u8]) -> Result<(), corvel::ule::UleError> {
+        fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
             const SIZE: usize = ::core::mem::size_of::< #name>();
             #[expect(clippy::modulo_one)]
             if bytes_all.len() % SIZE != 0 {
-                return Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+                return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
             }
             #[expect(clippy::indexing_slicing)]
             for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -80,7 +80,7 @@ TokenStream derive_impl(const Item& item) {
                 debug_assert_eq!(#end_offset, SIZE);
                 const _: () = ::core::assert!(#end_offset == SIZE, #size_message);
             }
-            Ok(())
+            ::core::result::Result::Ok(())
         }
     }
   )");
@@ -93,10 +93,10 @@ TokenStream derive_impl(const Item& item) {
 
 std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {
   static const Template kFieldCheck(R"(
-    if let Some(bytes) = bytes_one.get(#start.. #start + #size) {
+    if let ::core::option::Option::Some(bytes) = bytes_one.get(#start.. #start + #size) {
         < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
-        return Err(corvel::ule::UleError::parse::<Self>());
+        return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
     }
   )");
   return utils::generate_per_field_offsets(

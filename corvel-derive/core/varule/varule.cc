@@ -112,7 +112,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
     const #ule_size: usize = 0 #sizes;
     unsafe impl corvel::ule::VarULE for #name {
         #[inline]
-        fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+        fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
             debug_assert_eq!(#end_offset, #ule_size);
             const _: () = {
                 let prefix = [0u8; #ule_size + 1];
@@ -125,12 +125,12 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
                     #layout_message
                 );
             };
-            let Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
-                return Err(corvel::ule::UleError::parse::<Self>());
+            let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
+                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
             #prefix_validators
             #last_check
-            Ok(())
+            ::core::result::Result::Ok(())
         }
         #[inline]
         unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {

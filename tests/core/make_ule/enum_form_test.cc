@@ -25,14 +25,14 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms) 
     pub(crate) struct EULE(u8);
     unsafe impl corvel::ule::ULE for EULE {
       #[inline]
-      fn validate_bytes(bytes: &[u8]) -> Result<(), corvel::ule::UleError> {
+      fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         for byte in bytes {
           match *byte {
             )" + arms + R"( => {}
-            _ => return Err(corvel::ule::UleError::parse::<Self>())
+            _ => return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>())
           }
         }
-        Ok(())
+        ::core::result::Result::Ok(())
       }
     }
     impl corvel::ule::AsULE for E {
@@ -45,11 +45,11 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms) 
     impl E {
       #[doc = r" Attempt to construct the value from its corresponding integer,"]
       #[doc = r" returning `None` if not possible"]
-      pub(crate) fn new_from_u8(value: u8) -> Option<Self> {
+      pub(crate) fn new_from_u8(value: u8) -> ::core::option::Option<Self> {
         if <EULE as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
-          Some(corvel::ule::AsULE::from_unaligned(EULE(value)))
+          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(EULE(value)))
         } else {
-          None
+          ::core::option::Option::None
         }
       }
     }

@@ -55,11 +55,11 @@ TEST(MakeUleStructTest, NamedStructGolden) {
 
     unsafe impl corvel::ule::ULE for PointULE {
       #[inline]
-      fn validate_bytes(bytes_all: &[u8]) -> Result<(), corvel::ule::UleError> {
+      fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<PointULE>();
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
-          return Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+          return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
         }
         #[expect(clippy::indexing_slicing)]
         for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -67,19 +67,19 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           ;
           const SIZE_0: usize = ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
           const OFFSET_0: usize = ZERO + SIZE_0;
-          if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+          if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
             < <u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
           } else {
-            return Err(corvel::ule::UleError::parse::<Self>());
+            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
           ;
           ;
           const SIZE_1: usize = ::core::mem::size_of::< <char as corvel::ule::AsULE>::ULE>();
           const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-          if let Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
+          if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
             < <char as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
           } else {
-            return Err(corvel::ule::UleError::parse::<Self>());
+            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
           ;
           debug_assert_eq!(OFFSET_1, SIZE);
@@ -89,13 +89,13 @@ TEST(MakeUleStructTest, NamedStructGolden) {
               R"(derive, a type macro, or a constant named like one the derive declares )"
               R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
-        Ok(())
+        ::core::result::Result::Ok(())
       }
     }
 
     impl core::cmp::PartialOrd for PointULE {
-      fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> {
-        Some(self.cmp(other))
+      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
+        ::core::option::Option::Some(self.cmp(other))
       }
     }
     impl core::cmp::Ord for PointULE {
@@ -125,7 +125,7 @@ TEST(MakeUleStructTest, NamedStructGolden) {
 // The pieces of an expansion of `S` into `SULE`, for composing expected outputs.
 constexpr const char* kOrdImpls = R"(
   impl core::cmp::PartialOrd for SULE {
-    fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> { Some(self.cmp(other)) }
+    fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> { ::core::option::Option::Some(self.cmp(other)) }
   }
   impl core::cmp::Ord for SULE {
     fn cmp(&self, other: &Self) -> core::cmp::Ordering {

@@ -15,7 +15,7 @@ using syntax::TokenStream;
 
 constexpr const char* kOrd = R"(
   impl core::cmp::PartialOrd for FooULE {
-    fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> { Some(self.cmp(other)) }
+    fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> { ::core::option::Option::Some(self.cmp(other)) }
   }
   impl core::cmp::Ord for FooULE {
     fn cmp(&self, other: &Self) -> core::cmp::Ordering {
@@ -46,7 +46,7 @@ constexpr const char* kMapKv = R"(
 
 constexpr const char* kSerialize = R"(
   impl corvel::__corvel_internal_reexport::serde::Serialize for FooULE {
-    fn serialize<S>(&self, serializer: S) -> Result<S::Ok, S::Error>
+    fn serialize<S>(&self, serializer: S) -> ::core::result::Result<S::Ok, S::Error>
     where S: corvel::__corvel_internal_reexport::serde::Serializer {
       if serializer.is_human_readable() {
         let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
@@ -61,26 +61,26 @@ constexpr const char* kSerialize = R"(
 constexpr const char* kDeserialize = R"(
   impl<'de> corvel::__corvel_internal_reexport::serde::Deserialize<'de>
       for corvel::__corvel_internal_reexport::boxed::Box<FooULE> {
-    fn deserialize<D>(deserializer: D) -> Result<Self, D::Error>
+    fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error>
     where D: corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
       if deserializer.is_human_readable() {
         let this = <Foo as corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
-        Ok(corvel::ule::encode_varule_to_box(&this))
+        ::core::result::Result::Ok(corvel::ule::encode_varule_to_box(&this))
       } else {
         let deserialized = <&FooULE>::deserialize(deserializer)?;
-        Ok(corvel::ule::VarULE::to_boxed(deserialized))
+        ::core::result::Result::Ok(corvel::ule::VarULE::to_boxed(deserialized))
       }
     }
   }
   impl<'a, 'de: 'a> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a FooULE {
-    fn deserialize<D>(deserializer: D) -> Result<Self, D::Error>
+    fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error>
     where D: corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
       if !deserializer.is_human_readable() {
         let bytes = <&[u8]>::deserialize(deserializer)?;
         <FooULE as corvel::ule::VarULE>::parse_bytes(bytes)
             .map_err(corvel::__corvel_internal_reexport::serde::de::Error::custom)
       } else {
-        Err(corvel::__corvel_internal_reexport::serde::de::Error::custom(
+        ::core::result::Result::Err(corvel::__corvel_internal_reexport::serde::de::Error::custom(
             "&FooULE can only deserialize in zero-copy ways"))
       }
     }

@@ -74,7 +74,7 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             }
         }
     }
-    impl<'a> From<& 'a FooULE> for Foo<'a> {
+    impl<'a> ::core::convert::From<& 'a FooULE> for Foo<'a> {
         fn from(other: & 'a FooULE) -> Self {
             <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
         }
@@ -83,7 +83,7 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
     const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0 + ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
     unsafe impl corvel::ule::VarULE for FooULE {
         #[inline]
-        fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+        fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
             debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_FooULE_ULE_SIZE);
             const _: () = {
                 let prefix = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE + 1];
@@ -100,21 +100,21 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
                     R"(named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?"
                 );
             };
-            let Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
-                return Err(corvel::ule::UleError::parse::<Self>());
+            let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
+                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
             const ZERO: usize = 0;
             ;
             const SIZE_0: usize = ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+            if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 < <u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
-                return Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             }
             ;
             <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-            Ok(())
+            ::core::result::Result::Ok(())
         }
         #[inline]
         unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
@@ -130,8 +130,8 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
     }
 
     impl core::cmp::PartialOrd for FooULE {
-        fn partial_cmp(&self, other: &Self) -> Option<core::cmp::Ordering> {
-            Some(self.cmp(other))
+        fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
+            ::core::option::Option::Some(self.cmp(other))
         }
     }
     impl core::cmp::Ord for FooULE {
@@ -280,7 +280,7 @@ TEST(MakeVarUleTest, OutputOrderWithEveryOption) {
       "unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>",
       "unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a>",
       "impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a>",
-      "impl<'a> From<& 'a FooULE> for Foo<'a>",
+      "impl<'a> ::core::convert::From<& 'a FooULE> for Foo<'a>",
       "const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0 + "
       "::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();",
       "unsafe impl corvel::ule::VarULE for FooULE",
@@ -333,7 +333,7 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
         multi.validate_field::<str>(0usize)?;
         multi.validate_field::<[u16]>(1usize)?;
     }
-    Ok(())
+    ::core::result::Result::Ok(())
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;
   EXPECT_EQ(varule.find("as corvel :: ule :: VarULE > :: validate_bytes"), std::string::npos);

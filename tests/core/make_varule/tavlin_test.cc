@@ -39,7 +39,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
                      <Cow<'a, [u8]> as corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.1))
             }
         }
-        impl<'a> From<&'a FooULE> for Bar<'a> {
+        impl<'a> ::core::convert::From<&'a FooULE> for Bar<'a> {
             fn from(other: &'a FooULE) -> Self {
                 <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
             }
@@ -56,7 +56,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
                 }
             }
         }
-        impl<'a> From<&'a FooULE> for Foo<'a> {
+        impl<'a> ::core::convert::From<&'a FooULE> for Foo<'a> {
             fn from(other: &'a FooULE) -> Self {
                 <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
             }
@@ -70,7 +70,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
                      <Corvel<'data, u32> as corvel::__corvel_internal_reexport::Tavlin<'data, corvel::CorvelSlice<u32> >>::tavlin_borrow(&other.field_2()))
             }
         }
-        impl<'data> From<&'data FooULE> for Foo<'data> {
+        impl<'data> ::core::convert::From<&'data FooULE> for Foo<'data> {
             fn from(other: &'data FooULE) -> Self {
                 <Self as corvel::__corvel_internal_reexport::Tavlin<'data, FooULE>>::tavlin_borrow(other)
             }
@@ -91,7 +91,7 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
                 }
             }
         }
-        impl<'a> From<&'a FooULE> for Foo<'a> {
+        impl<'a> ::core::convert::From<&'a FooULE> for Foo<'a> {
             fn from(other: &'a FooULE) -> Self {
                 <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
             }

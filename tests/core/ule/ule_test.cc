@@ -35,11 +35,11 @@ TEST(UleDeriveTest, GoldenExpansions) {
        R"(
         unsafe impl corvel::ule::ULE for S {
             #[inline]
-            fn validate_bytes(bytes_all: &[u8]) -> Result<(), corvel::ule::UleError> {
+            fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 const SIZE: usize = ::core::mem::size_of::<S>();
                 #[expect(clippy::modulo_one)]
                 if bytes_all.len() % SIZE != 0 {
-                    return Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+                    return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
                 }
                 #[expect(clippy::indexing_slicing)]
                 for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -47,19 +47,19 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     ;
                     const SIZE_0: usize = ::core::mem::size_of::<u8>();
                     const OFFSET_0: usize = ZERO + SIZE_0;
-                    if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                    if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                         <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
                     } else {
-                        return Err(corvel::ule::UleError::parse::<Self>());
+                        return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
                     ;
                     ;
                     const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
                     const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-                    if let Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
+                    if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                         <[u8; 3] as corvel::ule::ULE>::validate_bytes(bytes)?;
                     } else {
-                        return Err(corvel::ule::UleError::parse::<Self>());
+                        return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
                     ;
                     debug_assert_eq!(OFFSET_1, SIZE);
@@ -69,7 +69,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                         R"(derive, a type macro, or a constant named like one the derive declares )"
                         R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
                 }
-                Ok(())
+                ::core::result::Result::Ok(())
             }
         }
       )"},
@@ -82,11 +82,11 @@ TEST(UleDeriveTest, GoldenExpansions) {
        R"(
         unsafe impl corvel::ule::ULE for W {
             #[inline]
-            fn validate_bytes(bytes_all: &[u8]) -> Result<(), corvel::ule::UleError> {
+            fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 const SIZE: usize = ::core::mem::size_of::<W>();
                 #[expect(clippy::modulo_one)]
                 if bytes_all.len() % SIZE != 0 {
-                    return Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+                    return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
                 }
                 #[expect(clippy::indexing_slicing)]
                 for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -94,10 +94,10 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     ;
                     const SIZE_0: usize = ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
                     const OFFSET_0: usize = ZERO + SIZE_0;
-                    if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                    if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                         < <u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
                     } else {
-                        return Err(corvel::ule::UleError::parse::<Self>());
+                        return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
                     ;
                     debug_assert_eq!(OFFSET_0, SIZE);
@@ -107,7 +107,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                         R"(derive, a type macro, or a constant named like one the derive declares )"
                         R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
                 }
-                Ok(())
+                ::core::result::Result::Ok(())
             }
         }
       )"},

@@ -51,15 +51,15 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
         const __IMPL_VarULE_FOR_S_ULE_SIZE: usize = 0;
         unsafe impl corvel::ule::VarULE for S {
             #[inline]
-            fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
                 )" + layout_check("S", "ZERO", "0") + R"(
-                let Some(last_field_bytes) = bytes_one.get(ZERO..) else {
-                    return Err(corvel::ule::UleError::parse::<Self>());
+                let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
+                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 };
                 const ZERO: usize = 0;
                 <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                Ok(())
+                ::core::result::Result::Ok(())
             }
             #[inline]
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
@@ -80,33 +80,33 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             0 + ::core::mem::size_of::<u32>() + ::core::mem::size_of::<u16>();
         unsafe impl corvel::ule::VarULE for S {
             #[inline]
-            fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_S_ULE_SIZE);
                 )" + layout_check("S", "OFFSET_1", "rest") + R"(
-                let Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
-                    return Err(corvel::ule::UleError::parse::<Self>());
+                let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
+                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 };
                 const ZERO: usize = 0;
                 ;
                 const SIZE_0: usize = ::core::mem::size_of::<u32>();
                 const OFFSET_0: usize = ZERO + SIZE_0;
-                if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                     <u32 as corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {
-                    return Err(corvel::ule::UleError::parse::<Self>());
+                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
                 ;
                 ;
                 const SIZE_1: usize = ::core::mem::size_of::<u16>();
                 const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-                if let Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
+                if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                     <u16 as corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {
-                    return Err(corvel::ule::UleError::parse::<Self>());
+                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
                 ;
                 <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                Ok(())
+                ::core::result::Result::Ok(())
             }
             #[inline]
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
@@ -127,24 +127,24 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
         const __IMPL_VarULE_FOR_M_ULE_SIZE: usize = 0 + ::core::mem::size_of::<u8>();
         unsafe impl corvel::ule::VarULE for M {
             #[inline]
-            fn validate_bytes(bytes_one: &[u8]) -> Result<(), corvel::ule::UleError> {
+            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
                 )" + layout_check("M", "OFFSET_0", "1") + R"(
-                let Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
-                    return Err(corvel::ule::UleError::parse::<Self>());
+                let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
+                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 };
                 const ZERO: usize = 0;
                 ;
                 const SIZE_0: usize = ::core::mem::size_of::<u8>();
                 const OFFSET_0: usize = ZERO + SIZE_0;
-                if let Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                     <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {
-                    return Err(corvel::ule::UleError::parse::<Self>());
+                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
                 ;
                 multi_check(last_field_bytes)?;
-                Ok(())
+                ::core::result::Result::Ok(())
             }
             #[inline]
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {

@@ -246,3 +246,95 @@ fn fields_named_like_generated_names_behave() {
     let reparsed = CollidingULE::parse_bytes(ule.as_bytes()).unwrap();
     assert_eq!(reparsed, &*ule);
 }
+
+// --- Prelude names shadowed by the user's own items ------------------------------------------
+// Generated code names `Result`, `Option`, their variants and `From` by full path, so items of
+// those names in scope (a crate's result alias, an imported `fmt::Result`, variants called
+// `None` and `Some`, a trait called `From`) do not change what it refers to.
+
+mod result_alias {
+    #[allow(dead_code)]
+    type Result<T> = core::result::Result<T, ()>;
+
+    #[derive(corvel::ule::ULE, Clone, Copy)]
+    #[repr(C, packed)]
+    pub struct Bytes {
+        pub a: u8,
+        pub b: bool,
+    }
+}
+
+mod fmt_result {
+    #[allow(unused_imports)]
+    use core::fmt::Result;
+
+    #[derive(corvel::ule::VarULE)]
+    #[repr(C, packed)]
+    pub struct Text {
+        pub a: u8,
+        pub rest: str,
+    }
+}
+
+mod shadowed_variants {
+    #[allow(dead_code)]
+    enum Choice {
+        None,
+        Some(u8),
+        Ok,
+        Err,
+    }
+    #[allow(unused_imports)]
+    use Choice::*;
+
+    #[corvel::make_ule(LevelULE)]
+    #[repr(u8)]
+    #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[allow(dead_code)]
+    pub enum Level {
+        Low = 1,
+        High = 3,
+    }
+
+    pub fn from_byte(b: u8) -> core::option::Option<Level> {
+        Level::new_from_u8(b)
+    }
+}
+
+mod shadowed_traits {
+    use std::borrow::Cow;
+
+    #[allow(dead_code)]
+    trait From {}
+    #[allow(dead_code)]
+    struct Option;
+
+    #[corvel::make_varule(NamedULE)]
+    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[corvel::derive(Serialize, Deserialize, Debug)]
+    #[derive(serde::Serialize, serde::Deserialize)]
+    pub struct Named<'a> {
+        pub id: u16,
+        #[serde(borrow)]
+        pub name: Cow<'a, str>,
+    }
+}
+
+#[test]
+fn shadowed_prelude_names_do_not_change_the_generated_code() {
+    assert!(result_alias::Bytes::validate_bytes(&[7, 1]).is_ok());
+    assert!(result_alias::Bytes::validate_bytes(&[7, 2]).is_err());
+
+    let text = fmt_result::Text::parse_bytes(b"\x05hi").unwrap();
+    assert_eq!((text.a, &text.rest), (5, "hi"));
+
+    assert_eq!(shadowed_variants::from_byte(3), Some(shadowed_variants::Level::High));
+    assert_eq!(shadowed_variants::from_byte(2), None);
+
+    let named = shadowed_traits::Named { id: 9, name: Cow::Borrowed("nine") };
+    let boxed = encode_varule_to_box::<_, shadowed_traits::NamedULE>(&named);
+    assert_eq!(shadowed_traits::Named::from(&*boxed), named);
+    let json = serde_json::to_string(&*boxed).unwrap();
+    let back: Box<shadowed_traits::NamedULE> = serde_json::from_str(&json).unwrap();
+    assert_eq!(back, boxed);
+}
