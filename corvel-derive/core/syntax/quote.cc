@@ -51,13 +51,22 @@ Template::Template(std::string_view text) {
 }
 
 void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bindings) const {
+  expand_into(out, bindings, kCallSite);
+}
+
+void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bindings,
+                           SpanId span) const {
   if (!lex_error_.empty()) {
     append_compile_error(out, Error{std::string(lex_error_), Span::call_site()});
     return;
   }
   for (const Piece& piece : pieces_) {
     if (!piece.placeholder) {
+      std::size_t first = out.size();
       out.append(tokens_, piece.range);
+      if (span != kCallSite) {
+        for (std::size_t i = first; i < out.size(); ++i) out[i].span = span;
+      }
       continue;
     }
     for (const Binding& binding : bindings) {
@@ -72,6 +81,12 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
 TokenStream Template::expand(std::initializer_list<Binding> bindings) const {
   TokenStream out;
   expand_into(out, bindings);
+  return out;
+}
+
+TokenStream Template::expand(std::initializer_list<Binding> bindings, SpanId span) const {
+  TokenStream out;
+  expand_into(out, bindings, span);
   return out;
 }
 

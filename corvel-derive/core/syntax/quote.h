@@ -46,6 +46,11 @@ class Template {
 
   void expand_into(TokenStream& out, std::initializer_list<Binding> bindings) const;
   TokenStream expand(std::initializer_list<Binding> bindings) const;
+  /// As above, but the template's own tokens carry `span` instead of the call site, so that
+  /// the compiler reports errors in them at that place of the user's code.
+  void expand_into(TokenStream& out, std::initializer_list<Binding> bindings,
+                   SpanId span) const;
+  TokenStream expand(std::initializer_list<Binding> bindings, SpanId span) const;
 
  private:
   struct Piece {

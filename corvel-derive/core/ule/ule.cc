@@ -107,13 +107,22 @@ std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInf
 }
 
 std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {
-  static const Template kDeclaration("#vis #setter < #ty as corvel::ule::AsULE>::ULE");
+  // `{vis} {setter} <{ty} as corvel::ule::AsULE>::ULE`, in two halves around the type: the
+  // first carries the span of the type's first token, the second that of its last, so that
+  // a type without a ULE form is underlined whole, in the companion and in everything
+  // generated from it, rather than reported at the macro.
+  static const Template kOpen("#vis #setter <");
+  static const Template kClose("as corvel::ule::AsULE>::ULE");
   std::vector<TokenStream> declarations;
   declarations.reserve(fields.size());
   for (const FieldInfo& info : fields) {
+    const syntax::Span at = info.item->span_of(info.item->type(info.field->ty).tokens);
     const TokenStream setter = info.setter();
-    declarations.push_back(
-        kDeclaration.expand({{"vis", info.vis()}, {"setter", setter}, {"ty", info.ty()}}));
+    TokenStream declaration;
+    kOpen.expand_into(declaration, {{"vis", info.vis()}, {"setter", setter}}, at.first);
+    info.ty().append_to(declaration);
+    kClose.expand_into(declaration, {}, at.last);
+    declarations.push_back(std::move(declaration));
   }
   return declarations;
 }
