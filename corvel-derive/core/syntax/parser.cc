@@ -131,6 +131,20 @@ class Parser {
     pos_ = end_ + 1;
     end_ = saved_end;
   }
+  // Parses the group opened at `pos_` as elements separated by `,` (a trailing one allowed),
+  // each read by `parse_one`; stops at the first failure.
+  template <class ParseOne>
+  bool parse_comma_list(ParseOne&& parse_one) {
+    std::uint32_t saved = enter_group();
+    while (!at_end()) {
+      if (!parse_one()) return false;
+      if (at_end()) break;
+      if (!peek_punct(',')) return expected("`,`");
+      ++pos_;
+    }
+    leave_group(saved);
+    return true;
+  }
 
   // --- Errors: the first one is kept ---
   bool fail(std::string message, Span span) {
@@ -525,8 +539,7 @@ bool Parser::parse_struct_body() {
 bool Parser::parse_named_fields(Fields& fields) {
   fields.kind = Fields::Kind::Named;
   fields.group = pos_;
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
+  return parse_comma_list([&] {
     Field field;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
@@ -539,19 +552,14 @@ bool Parser::parse_named_fields(Fields& fields) {
     if (field.ty == kNoType) return false;
     field.tokens = TokenRange{start, pos_};
     fields.fields.push_back(std::move(field));
-    if (at_end()) break;
-    if (!peek_punct(',')) return expected("`,`");
-    ++pos_;
-  }
-  leave_group(saved);
-  return true;
+    return true;
+  });
 }
 
 bool Parser::parse_unnamed_fields(Fields& fields) {
   fields.kind = Fields::Kind::Unnamed;
   fields.group = pos_;
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
+  return parse_comma_list([&] {
     Field field;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
@@ -559,18 +567,13 @@ bool Parser::parse_unnamed_fields(Fields& fields) {
     if (field.ty == kNoType) return false;
     field.tokens = TokenRange{start, pos_};
     fields.fields.push_back(std::move(field));
-    if (at_end()) break;
-    if (!peek_punct(',')) return expected("`,`");
-    ++pos_;
-  }
-  leave_group(saved);
-  return true;
+    return true;
+  });
 }
 
 bool Parser::parse_variants() {
   item_.variants_group = pos_;
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
+  return parse_comma_list([&] {
     Variant variant;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(variant.attrs)) return false;
@@ -591,12 +594,8 @@ bool Parser::parse_variants() {
     if (peek_punct('=') && !parse_discriminant(variant)) return false;
     variant.tokens = TokenRange{start, pos_};
     item_.variants.push_back(std::move(variant));
-    if (at_end()) break;
-    if (!peek_punct(',')) return expected("`,`");
-    ++pos_;
-  }
-  leave_group(saved);
-  return true;
+    return true;
+  });
 }
 
 bool Parser::parse_discriminant(Variant& variant) {
