@@ -42,6 +42,20 @@ GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967295 \
   --benchmark_min_time=0.2 --benchmark_repetitions="$core_reps" \
   --benchmark_report_aggregates_only=true --benchmark_format=json \
   --benchmark_out="$results/core_heap.json" >/dev/null
+# Instructions executed by one expansion (valgrind), which no other load on the machine and
+# no cache or allocator effect changes: the growth check that does not depend on timing.
+instructions() {  # macro fields
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='corvel::lib::expand*' \
+    build/bench/bench/core_bench --benchmark_filter="^scale/$1/fields:$2\$" \
+    --benchmark_min_time=0 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+if command -v valgrind >/dev/null; then
+  for macro in derive_ULE derive_VarULE make_ule make_varule; do
+    for fields in 100 1000 10000; do
+      printf '%s\t%s\t%s\n' "$macro" "$fields" "$(instructions "$macro" "$fields")"
+    done
+  done >"$results/instructions.tsv"
+fi
 
 echo "== 2. expansion inside rustc" >&2
 python3 bench/gen_crate.py target/bench/expand build/bench/corvel-expand
@@ -72,7 +86,13 @@ for ws_v in expand:corvel expand:expanded expand:noop expand:plain expand:serde 
   (cd "target/bench/${ws_v%%:*}" && CARGO_TARGET_DIR="$repo/target/bench/${ws_v%%:*}-target" \
      "$cargo" check --offline --quiet -p "expand-bench-${ws_v##*:}" 2>/dev/null)
 done
-python3 bench/alternate.py --rounds "$rounds" --json "$results/expand.json" "${cases[@]}" >/dev/null
+python3 bench/alternate.py --rounds $((rounds + 2)) --json "$results/expand.json" "${cases[@]}" \
+  >/dev/null
+# The no-op floor is a small difference of two short checks: it gets rounds of its own.
+python3 bench/alternate.py --rounds $((rounds * 3)) --json "$results/floor.json" \
+  --case noop "touch $repo/target/bench/expand/noop/src/lib.rs" "$(check expand noop)" \
+  --case plain "touch $repo/target/bench/expand/plain/src/lib.rs" "$(check expand plain)" \
+  >/dev/null
 
 echo "== 3. clean build cost" >&2
 build() {  # target-dir profile-flag manifest-args

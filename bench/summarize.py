@@ -41,6 +41,24 @@ def growth(rows, title):
     return out, checks
 
 
+def instruction_table(path):
+    """Instructions per expansion at 100, 1,000 and 10,000 fields, from valgrind."""
+    counts = {}
+    for line in open(path):
+        macro, fields, count = line.split()
+        counts.setdefault(macro, {})[int(fields)] = int(count)
+    out = ["", "Instructions executed by one expansion (valgrind `--toggle-collect="
+           "'corvel::lib::expand*'`; includes lexing the templates once):", "",
+           "| macro | 100 | 1,000 | 10,000 | 1,000 / 100 | 10,000 / 1,000 |",
+           "|---|---|---|---|---|---|"]
+    worst = 0.0
+    for macro, c in counts.items():
+        out.append(f"| {macro} | {c[100] / 1e6:.1f} M | {c[1000] / 1e6:.1f} M | "
+                   f"{c[10000] / 1e6:.1f} M | {c[1000] / c[100]:.2f}× | {c[10000] / c[1000]:.2f}× |")
+        worst = max(worst, c[10000] / c[1000])
+    return out, worst
+
+
 def core_table(data, heap=None):
     rows = medians(data)
     out = ["### 1. Core throughput (`lib::expand`, input lexed once)", "",
@@ -65,20 +83,46 @@ def core_table(data, heap=None):
     return out, checks, heap_checks
 
 
-def expand_table(data):
+def paired(data, a, b, per):
+    """Median over rounds of (cost of `a` - cost of `b`) / `per`: both ran in the same round,
+    back to back, so a slow spell of the machine cancels out of each difference."""
+    s = data["samples"]
+
+    def cost(v, r):
+        # Parsing the generated code as source happens in parse_crate, parsing a macro's
+        # output inside macro_expand_crate: both count.
+        return s[v]["macro_expand_crate"][r] + s[v]["parse_crate"][r]
+
+    diffs = sorted((cost(a, r) - cost(b, r)) / per for r in range(data["rounds"]))
+    return diffs[len(diffs) // 2]
+
+
+def paired_share(data, a, b, expansion_only):
+    """Median over rounds of the share of `a`'s whole check that `a` spends beyond `b`: in
+    expansion and parsing only, or in the whole check (a small difference of two large,
+    noisy totals)."""
+    s = data["samples"]
+
+    def part(v, r):
+        if expansion_only:
+            return s[v]["macro_expand_crate"][r] + s[v]["parse_crate"][r]
+        return s[v]["total"][r]
+
+    shares = sorted((part(a, r) - part(b, r)) / s[a]["total"][r] for r in range(data["rounds"]))
+    return shares[len(shares) // 2]
+
+
+def expand_table(data, floor_data):
     m = data["medians"]
-
-    def cost(v):
-        # Parsing the generated code as source happens in parse_crate, parsing a macro's output
-        # inside macro_expand_crate: both count.
-        return m[v]["macro_expand_crate"] + m[v]["parse_crate"]
-
-    ours = (cost("corvel") - cost("expanded")) / ITEMS
-    ours_opt = (cost("corvel_opt") - cost("expanded")) / ITEMS
-    floor = (cost("noop") - cost("plain")) / ITEMS
-    serde = (cost("serde") - cost("serde_expanded")) / SERDE_ITEMS
-    share = (m["corvel"]["total"] - m["expanded"]["total"]) / m["corvel"]["total"]
+    ours = paired(data, "corvel", "expanded", ITEMS)
+    ours_opt = paired(data, "corvel_opt", "expanded", ITEMS)
+    floor = paired(floor_data, "noop", "plain", ITEMS)
+    serde = paired(data, "serde", "serde_expanded", SERDE_ITEMS)
+    share = paired_share(data, "corvel", "expanded", True)
+    share_total = paired_share(data, "corvel", "expanded", False)
     out = ["### 2. Expansion inside rustc (1,000 items, `cargo check`, dependencies prebuilt)", "",
+           f"Medians of {data['rounds']} alternating rounds (the floor: {floor_data['rounds']} "
+           "rounds of its own); the differences below are medians of per-round differences.", "",
            "| variant | macro_expand_crate | parse_crate | total (rustc) | wall |",
            "|---|---|---|---|---|"]
     for v in ["corvel", "corvel_opt", "expanded", "noop", "plain", "serde", "serde_expanded"]:
@@ -90,8 +134,10 @@ def expand_table(data):
             f"- no-op floor, per item (noop − plain): {floor * 1e6:.1f} µs",
             f"- serde, per item with both derives (serde − serde_expanded): {serde * 1e6:.0f} µs "
             f"({serde / 2 * 1e6:.0f} µs per derive)",
-            f"- share of the user's check time: (total corvel − total expanded) / total corvel = "
-            f"{share * 100:.1f} %"]
+            f"- share of the user's check time spent on our expansion: (expansion and parsing, "
+            f"corvel − expanded) / total corvel = {share * 100:.1f} %; the whole difference of "
+            f"the checks, (total corvel − total expanded) / total corvel = "
+            f"{share_total * 100:.1f} %"]
     return out, ours, ours_opt, floor, serde, share
 
 
@@ -136,7 +182,15 @@ def main():
     core, checks, heap_checks = core_table(
         load(os.path.join(d, "core.json")),
         load(heap_path) if os.path.exists(heap_path) else None)
-    expand, ours, ours_opt, floor, serde, share = expand_table(load(os.path.join(d, "expand.json")))
+    instr_path = os.path.join(d, "instructions.tsv")
+    instr_worst = None
+    if os.path.exists(instr_path):
+        block, instr_worst = instruction_table(instr_path)
+        core += block
+    expand_data = load(os.path.join(d, "expand.json"))
+    floor_path = os.path.join(d, "floor.json")
+    expand, ours, ours_opt, floor, serde, share = expand_table(
+        expand_data, load(floor_path) if os.path.exists(floor_path) else expand_data)
     build, ratios = build_table(load(os.path.join(d, "build.json")),
                                 load(os.path.join(d, "cxx.json")))
     runtime, rt = runtime_table(os.path.join(d, "runtime.tsv"))
@@ -160,14 +214,17 @@ def main():
         f"| core: the same, freed memory kept by the allocator (worst: "
         f"{max(heap_checks, key=lambda c: c[2])[0]}) | {max(c[2] for c in heap_checks):.2f}× "
         f"| flat (linear) | {met(max(c[2] for c in heap_checks) <= 1.5)} |",
-    ] if heap_checks else []) + [
+    ] if heap_checks else []) + ([
+        f"| core: instructions per expansion, 10,000 vs 1,000 fields (worst) | "
+        f"{instr_worst:.2f}× | 10× (linear) | {met(instr_worst <= 10.5)} |",
+    ] if instr_worst else []) + [
         f"| rustc: our expansion per item / no-op floor per item | {ours / floor:.1f}× | ≤ 3× "
         f"| {met(ours / floor <= 3)} |",
         f"| rustc: same, proc-macro crate at opt-level 3 | {ours_opt / floor:.1f}× | ≤ 3× "
         f"| {met(ours_opt / floor <= 3)} |",
         f"| rustc: serde's derives per item / ours per item | {serde / ours:.1f}× | ≥ 10× "
         f"| {met(serde / ours >= 10)} |",
-        f"| rustc: our share of the user's `cargo check` | {share * 100:.1f} % | < 3 % "
+        f"| rustc: our expansion's share of the user's `cargo check` | {share * 100:.1f} % | < 3 % "
         f"| {met(share < 0.03)} |",
         f"| clean debug build: corvel-derive / syn | {ratios['debug']:.2f}× | ≤ 0.5× "
         f"| {met(ratios['debug'] <= 0.5)} |",

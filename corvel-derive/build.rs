@@ -64,19 +64,7 @@ fn main() {
     let stamp_matches = fs::read_to_string(&stamp_path).is_ok_and(|old| old == stamp);
     fs::create_dir_all(&obj_dir).expect("create OUT_DIR/obj");
 
-    let jobs: Vec<Job> = sources
-        .iter()
-        .map(|source| {
-            let relative = source.strip_prefix(&core).expect("source under core/");
-            let object = obj_dir.join(relative).with_extension("o");
-            let depfile = object.with_extension("d");
-            Job {
-                source: (*source).clone(),
-                object,
-                depfile,
-            }
-        })
-        .collect();
+    let jobs = plan_jobs(&core, &out_dir, &obj_dir, &sources);
     let stale: Vec<&Job> = jobs
         .iter()
         .filter(|job| !stamp_matches || !job.up_to_date())
@@ -244,18 +232,85 @@ enum CompileResult<'a> {
     SpawnError(io::Error),
 }
 
+/// Cargo's job count for this build script, else the machine's parallelism.
+fn job_count() -> usize {
+    env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<usize>().ok())
+        .or_else(|| thread::available_parallelism().ok().map(NonZeroUsize::get))
+        .unwrap_or(1)
+        .max(1)
+}
+
+/// One translation unit per job slot. Every file of the core parses the standard headers
+/// again, which is most of its compile time; so with fewer slots than files the files are
+/// grouped into that many unity units (balanced by size), each an `OUT_DIR/unity/unit_N.cc`
+/// that includes its files. With enough slots each file is its own unit.
+fn plan_jobs(core: &Path, out_dir: &Path, obj_dir: &Path, sources: &[&PathBuf]) -> Vec<Job> {
+    let units = job_count().min(sources.len()).max(1);
+    if units == sources.len() {
+        return sources
+            .iter()
+            .map(|source| {
+                let relative = source.strip_prefix(core).expect("source under core/");
+                let object = obj_dir.join(relative).with_extension("o");
+                let depfile = object.with_extension("d");
+                Job {
+                    source: (*source).clone(),
+                    object,
+                    depfile,
+                }
+            })
+            .collect();
+    }
+    let mut by_size: Vec<(u64, &PathBuf)> = sources
+        .iter()
+        .map(|s| (fs::metadata(s).map(|m| m.len()).unwrap_or(0), *s))
+        .collect();
+    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    let mut groups: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); units];
+    for (size, source) in by_size {
+        let lightest = groups
+            .iter_mut()
+            .min_by_key(|(load, _)| *load)
+            .expect("at least one unit");
+        lightest.0 += size;
+        lightest.1.push(source);
+    }
+    let unity_dir = out_dir.join("unity");
+    fs::create_dir_all(&unity_dir).expect("create OUT_DIR/unity");
+    groups
+        .into_iter()
+        .enumerate()
+        .map(|(k, (_, mut members))| {
+            members.sort();
+            let mut text = String::new();
+            for member in &members {
+                text.push_str(&format!("#include \"{}\"\n", member.display()));
+            }
+            let source = unity_dir.join(format!("unit_{k}.cc"));
+            // Rewritten only when it changes, so that its mtime keeps the object up to date.
+            if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
+                fs::write(&source, &text).expect("write unity file");
+            }
+            let object = obj_dir.join(format!("unit_{k}.o"));
+            let depfile = object.with_extension("d");
+            Job {
+                source,
+                object,
+                depfile,
+            }
+        })
+        .collect()
+}
+
 /// Compiles `jobs` on at most `NUM_JOBS` threads; results come back in job order.
 fn compile_all<'a>(
     compiler: &OsString,
     flags: &[OsString],
     jobs: &[&'a Job],
 ) -> Vec<CompileResult<'a>> {
-    let threads = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .or_else(|| thread::available_parallelism().ok().map(NonZeroUsize::get))
-        .unwrap_or(1)
-        .clamp(1, jobs.len().max(1));
+    let threads = job_count().clamp(1, jobs.len().max(1));
     let next = AtomicUsize::new(0);
     let results: Mutex<Vec<Option<CompileResult<'a>>>> =
         Mutex::new((0..jobs.len()).map(|_| None).collect());
