@@ -16,9 +16,6 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-// Templates put a space between punctuation and a placeholder (`< #name`): written together,
-// the punctuation would be lexed as joined to the `#` and then glued to the substituted token.
-
 // Every byte value some variant has as discriminant.
 using ByteSet = std::bitset<256>;
 

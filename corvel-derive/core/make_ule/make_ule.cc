@@ -20,9 +20,6 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-// Templates put a space between punctuation and a placeholder (`< #name`): written together,
-// the punctuation would be lexed as joined to the `#` and then glued to the substituted token.
-
 TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
   static const Template kMapKv(R"(
     impl<'a> corvel::maps::CorvelMapKV<'a> for #name {

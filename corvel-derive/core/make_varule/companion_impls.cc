@@ -12,9 +12,6 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-// Templates put a space between punctuation and a placeholder (`< #name`): written together,
-// the punctuation would be lexed as joined to the `#` and then glued to the substituted token.
-
 // Equality and hashing look at the encoded bytes, so the two always agree.
 TokenStream make_eq(const Token& ule_name) {
   static const Template kEq(R"(

@@ -53,8 +53,6 @@ TokenStream derive_impl(const Item& item) {
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
   const auto [validators, end_offset] = generate_ule_validators(fields);
 
-  // A punct written right before `#name` would lex as joined to the `#`; the space keeps it
-  // alone, as it is in front of an identifier in the output.
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
   // exactly its fields' bytes in order. `validate_bytes` accepts a slice only if its length is

@@ -40,8 +40,6 @@ TokenStream error_at(std::string_view message, syntax::Span span) {
 
 /// ` + ::core::mem::size_of::<ty_i>()` for every sized field, in order.
 TokenStream sum_of_sizes(const std::vector<FieldInfo>& sized) {
-  // A punct written right before `#name` would lex as joined to the `#`; the space keeps it
-  // alone, as it is in front of an identifier in the output.
   static const Template kTerm("+ ::core::mem::size_of::< #ty>()");
   TokenStream sizes;
   for (const FieldInfo& info : sized) kTerm.expand_into(sizes, {{"ty", info.ty()}});
