@@ -8,7 +8,9 @@
 //! as the bytes of a [`VarULE`] type.
 
 mod encode;
+mod enum_byte;
 mod error;
+mod field_check;
 mod multi;
 mod plain;
 mod tavlin;
@@ -19,7 +21,10 @@ use core::ptr;
 use core::slice;
 
 pub use encode::{encode_varule_to_box, EncodeAsVarULE};
+pub use enum_byte::EnumByte;
 pub use error::UleError;
+#[doc(hidden)]
+pub use field_check::{__field_type_is, __getter_type_is, __FieldTypeIs};
 pub use multi::MultiFieldsULE;
 pub use plain::{CharULE, RawBytesULE};
 pub use tavlin::Tavlin;
