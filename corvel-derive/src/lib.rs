@@ -226,7 +226,8 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 ///   `#[corvel::skip_derive(Ord)]`: the companion orders as the struct does. Without it the
 ///   compiler reports "the trait bound `Name: Ord` is not satisfied" at the struct's name.
 /// - `Debug` on the item when you ask for `#[corvel::derive(Debug)]`.
-/// - An `AsULE` impl for every field type (the integer types, `char`, `bool`, `f32`,
+/// - An `AsULE` impl for every field type (the integer types except `usize` and `isize`,
+///   `char`, `bool`, `f32`,
 ///   `f64`, arrays, and types that themselves have `#[make_ule]`). A field type without one
 ///   is reported many times over, first at the attribute's argument ("the trait bound
 ///   `Inner: AsULE` is not satisfied in `NameULE`") and among the rest at the field.
