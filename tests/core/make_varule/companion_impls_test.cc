@@ -156,12 +156,16 @@ TEST(CompanionImplsTest, NamesKeepTheirSpans) {
   const CompanionImpls impls = make_companion_impls(names[0], names[1], utils::CorvelAttrs{});
   bool saw_name = false;
   for (const syntax::Token& token : impls.ord.tokens()) {
-    if (token.is_ident("FooULE")) EXPECT_EQ(token.span, names[1].span);
+    if (token.is_ident("FooULE")) {
+      EXPECT_EQ(token.span, names[1].span);
+    }
     if (token.is_ident("Foo")) {
       EXPECT_EQ(token.span, names[0].span);
       saw_name = true;
     }
-    if (token.is_ident("cmp") || token.is_ident("this")) EXPECT_EQ(token.span, syntax::kCallSite);
+    if (token.is_ident("cmp") || token.is_ident("this")) {
+      EXPECT_EQ(token.span, syntax::kCallSite);
+    }
   }
   EXPECT_TRUE(saw_name);
 }
