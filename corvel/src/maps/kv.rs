@@ -1,4 +1,4 @@
-//! How a type is stored when it is a key or a value of a map built on corvel vectors.
+//! How a type is stored when it is a key or a value of a map.
 
 use alloc::boxed::Box;
 
@@ -10,8 +10,12 @@ use crate::{Corvel, CorvelSlice, VarCorvel, VarCorvelSlice};
 ///
 /// `#[make_ule(Name)]` implements it for the sized type (stored in a
 /// [`Corvel`]), `#[make_varule(Name)]` for the unsized companion (stored in a
-/// [`VarCorvel`]). It is implemented here for the primitive types, `str` and slices of
-/// ULE types.
+/// [`VarCorvel`]). It is implemented here for the primitive types, arrays, `str` and
+/// slices of ULE types.
+///
+/// [`CorvelMap`](super::CorvelMap) reads [`Slice`](Self::Slice) to tell a fixed-size type
+/// from a variable-size one, and hands out [`GetType`](Self::GetType) references; see
+/// [`MapValue`](super::MapValue).
 pub trait CorvelMapKV<'a> {
     /// The vector that stores values of this type, such as `Corvel<'a, u32>`.
     type Container;
