@@ -42,7 +42,10 @@ impl fmt::Display for MapError {
     fn fmt(&self, f: &mut fmt::Formatter<'_>) -> fmt::Result {
         match *self {
             MapError::InvalidLength { len } => {
-                write!(f, "{len} bytes are too short for the map header and its keys")
+                write!(
+                    f,
+                    "{len} bytes are too short for the map header and its keys"
+                )
             }
             MapError::Keys(e) => write!(f, "invalid map keys: {e}"),
             MapError::Values(e) => write!(f, "invalid map values: {e}"),

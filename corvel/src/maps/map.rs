@@ -147,7 +147,8 @@ impl<'a, K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMap<'a, K, V> {
         let keys = <K::Storage as MapEncode<KE>>::encode(&keys);
         let values = <V::Storage as MapEncode<VE>>::encode(&values);
         let order = sorted_last_wins::<K>(&keys);
-        let mut bytes = Vec::with_capacity(HEADER_LEN + keys.as_bytes().len() + values.as_bytes().len());
+        let mut bytes =
+            Vec::with_capacity(HEADER_LEN + keys.as_bytes().len() + values.as_bytes().len());
         bytes.extend_from_slice(&[0; HEADER_LEN]);
         <K::Storage as MapStorage>::gather(&keys, &order, &mut bytes);
         let keys_len = u32::try_from(bytes.len() - HEADER_LEN).unwrap_or_else(|_| {

@@ -43,6 +43,9 @@ pub struct CorvelMapSlice<K: ?Sized, V: ?Sized> {
     entire_slice: [u8],
 }
 
+/// The key and value stores of a map image.
+type Stores<'b, K, V> = (&'b Store<K>, &'b Store<V>);
+
 /// The two sections of a map image; the empty image has empty sections. Reads stay in
 /// bounds on any bytes.
 fn sections(bytes: &[u8]) -> (&[u8], &[u8]) {
@@ -120,14 +123,12 @@ impl<K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMapSlice<K, V> {
     /// Checks the header, both sections and their lengths, but not the order of the keys,
     /// and returns the two stores (`None` for the empty image). Memory safety rests on
     /// this check alone: the order only decides what lookups find.
-    fn validate_layout(bytes: &[u8]) -> Result<Option<(&Store<K>, &Store<V>)>, MapError> {
+    fn validate_layout(bytes: &[u8]) -> Result<Option<Stores<'_, K, V>>, MapError> {
         if bytes.is_empty() {
             return Ok(None);
         }
         let too_short = MapError::InvalidLength { len: bytes.len() };
-        let (header, rest) = bytes
-            .split_first_chunk::<HEADER_LEN>()
-            .ok_or(too_short)?;
+        let (header, rest) = bytes.split_first_chunk::<HEADER_LEN>().ok_or(too_short)?;
         let keys_len = usize::try_from(u32::from_le_bytes(*header)).map_err(|_| too_short)?;
         if keys_len > rest.len() {
             return Err(too_short);
@@ -193,10 +194,7 @@ impl<K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMapSlice<K, V> {
     /// The position of the key that `cmp` finds, by binary search: `cmp` tells how a key
     /// compares with the one sought, as for [`slice::binary_search_by`]. `Err` holds the
     /// position where such a key would go.
-    pub fn search_by(
-        &self,
-        mut cmp: impl FnMut(&K::GetType) -> Ordering,
-    ) -> Result<usize, usize> {
+    pub fn search_by(&self, mut cmp: impl FnMut(&K::GetType) -> Ordering) -> Result<usize, usize> {
         let keys = self.keys_slice();
         let (mut low, mut high) = (0, <K::Storage as MapStorage>::count(keys));
         while low < high {
@@ -277,9 +275,7 @@ impl<K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMapSlice<K, V> {
 
     /// The values in the order of their keys.
     #[inline]
-    pub fn values(
-        &self,
-    ) -> impl DoubleEndedIterator<Item = &V::GetType> + ExactSizeIterator + '_ {
+    pub fn values(&self) -> impl DoubleEndedIterator<Item = &V::GetType> + ExactSizeIterator + '_ {
         self.iter().map(|(_, value)| value)
     }
 
