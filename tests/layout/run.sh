@@ -8,17 +8,37 @@ repo=$(cd "$here/../.." && pwd)
 cargo="$repo/scripts/cargo"
 manifest="$here/cases/Cargo.toml"
 export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$repo/target/layout}"
-# Both derives' build-time checks start with this.
-expected="read other fields than the struct has"
+# Each case and a text its build must fail with: the derives' layout checks say "read other
+# fields than the struct has", their field type checks "the derive validates this field as".
+layout="read other fields than the struct has"
+field_type="the derive validates this field as"
+cases=(
+  "added_after|$layout"
+  "inserted_after|$layout"
+  "counted_type|$layout"
+  "shadowed_offset|$layout"
+  "shadowed_offset_varule|$layout"
+  "shadowed_zero|$field_type"
+  "shadowed_zero_varule|$field_type"
+  "shadowed_zero_make_ule|$field_type"
+  "shadowed_zero_tail|$field_type"
+  "shadowed_zero_multi|$field_type"
+  "associated_type|$field_type"
+  "zero_sized|derive(ULE) must be applied to a struct whose size is not zero"
+  "renumbered_variant|#[make_ule] read other variants than the enum has"
+  "enum_byte_from_module|expected \`EnumByte<Kind>\`"
+)
 
 "$cargo" test --quiet --manifest-path "$manifest"
 failed=0
-for case in added_after inserted_after counted_type shadowed_offset shadowed_offset_varule; do
+for entry in "${cases[@]}"; do
+  case=${entry%%|*}
+  expected=${entry#*|}
   if out=$("$cargo" check --quiet --manifest-path "$manifest" --features "$case" 2>&1); then
-    echo "layout: $case builds, but its struct is not what the derive read" >&2
+    echo "layout: $case builds, but it must not" >&2
     failed=1
-  elif ! grep -q "$expected" <<<"$out"; then
-    echo "layout: $case fails for another reason:" >&2
+  elif ! grep -qF -- "$expected" <<<"$out"; then
+    echo "layout: $case fails for another reason than \"$expected\":" >&2
     echo "$out" >&2
     failed=1
   else

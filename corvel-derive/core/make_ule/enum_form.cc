@@ -1,6 +1,9 @@
 // enum_form.cc — #[make_ule] on a #[repr(u8)] enum: a byte newtype accepting the discriminants.
 #include <bitset>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "make_ule/forms.h"
 #include "syntax/error.h"
@@ -19,16 +22,60 @@ using syntax::TokenStream;
 // Every byte value some variant has as discriminant.
 using ByteSet = std::bitset<256>;
 
-// The first failing check of the enum, or the set of its discriminants.
-syntax::Result<ByteSet> check_enum(const syntax::Item& item,
+// What the checks read: the set of discriminants, and each variant's, in declaration order.
+struct Discriminants {
+  ByteSet values;
+  std::vector<std::uint8_t> per_variant;
+};
+
+constexpr std::string_view kConditionalVariantMessage =
+    "#[make_ule] cannot be applied to enums with conditional variants: a variant under #[cfg] "
+    "(or #[cfg_attr] that yields #[cfg]) may not exist in the build, and the ULE type would "
+    "still accept its discriminant; write the variant unconditionally";
+// The build-time check of the generated code, for an enum that is not what the macro read.
+constexpr std::string_view kVariantMismatchMessage =
+    "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the "
+    "one the enum gives that variant; was the enum changed by an attribute macro after "
+    "#[make_ule]?";
+
+// Whether `attr` can remove what it is written on: `#[cfg(...)]`, or a `#[cfg_attr(...)]` that
+// yields `cfg(...)`, directly or through nested `cfg_attr`s. Conservative: any `cfg(` after
+// the predicate counts, in whatever group it is nested.
+bool is_conditional(const syntax::Item& item, const syntax::Attribute& attr) {
+  if (attr.segments.size() != 1) return false;
+  const Token& head = item.tok(attr.segments[0]);
+  if (head.is_ident("cfg")) return true;
+  if (!head.is_ident("cfg_attr") || attr.args_kind != syntax::Attribute::ArgsKind::Delimited) {
+    return false;
+  }
+  const syntax::TokenStream& tokens = item.tokens;
+  std::uint32_t i = attr.args.begin;
+  // Skip the predicate: everything up to the first comma outside a group.
+  while (i < attr.args.end && !tokens[i].is_punct(',')) {
+    i = tokens[i].is_open() ? tokens[i].partner + 1 : i + 1;
+  }
+  for (; i + 1 < attr.args.end; ++i) {
+    if (tokens[i].is_ident("cfg") && tokens[i + 1].is_open(syntax::Delimiter::Paren)) return true;
+  }
+  return false;
+}
+
+// The first failing check of the enum, or its discriminants.
+syntax::Result<Discriminants> check_enum(const syntax::Item& item,
                                    const std::vector<syntax::Variant>& body) {
   if (!utils::ReprInfo::compute(item, item.attrs).repr_u8) {
     return Error{"#[make_ule] can only be applied to #[repr(u8)] enums", item.span()};
   }
   if (body.empty()) return Error{"#[make_ule] cannot be applied to empty enums", item.span()};
-  ByteSet values;
+  Discriminants read;
+  read.per_variant.reserve(body.size());
   for (const syntax::Variant& variant : body) {
     const syntax::Span variant_span = item.span_of(variant.tokens);
+    for (const syntax::Attribute& attr : variant.attrs) {
+      if (is_conditional(item, attr)) {
+        return Error{std::string(kConditionalVariantMessage), item.span_of(attr.tokens)};
+      }
+    }
     if (variant.fields.kind != syntax::Fields::Kind::Unit) {
       return Error{"#[make_ule] can only be applied to enums with dataless variants",
                    variant_span};
@@ -45,9 +92,10 @@ syntax::Result<ByteSet> check_enum(const syntax::Item& item,
     if (*value > 255) {
       return Error{"#[make_ule] only supports discriminants from 0 to 255", variant_span};
     }
-    values.set(*value);
+    read.values.set(*value);
+    read.per_variant.push_back(static_cast<std::uint8_t>(*value));
   }
-  return values;
+  return read;
 }
 
 // `0u8 | 1u8 | 5u8`: the accepted bytes in ascending order, each once.
@@ -69,7 +117,7 @@ TokenStream make_byte_struct(const Token& name, const Token& ule_name, const syn
     #[derive(Copy, Clone, PartialEq, Eq)]
     #ord_derive
     #[doc = #doc]
-    #vis struct #ule_name(u8);
+    #vis struct #ule_name(corvel::ule::EnumByte< #name>);
   )");
   // The derived order compares the bytes, that is the discriminant values.
   const TokenStream ord_derive = attrs.skip_ord ? TokenStream() : kOrdDerive.expand({});
@@ -77,13 +125,17 @@ TokenStream make_byte_struct(const Token& name, const Token& ule_name, const syn
                                                 std::string(name.text));
   return kStruct.expand({{"ord_derive", ord_derive},
                          {"doc", doc},
+                         {"name", name},
                          {"vis", syntax::Fragment(item.tokens, item.vis.tokens)},
                          {"ule_name", ule_name}});
 }
 
-// SAFETY: `#ule_name` is `repr(transparent)` over `u8`, so it has size 1, alignment 1 and no
-// padding; the validator accepts a slice only when every byte is one of `#arms`, exactly the
-// discriminants of the enum, which is what `from_unaligned` relies on.
+// SAFETY: `#ule_name` is `repr(transparent)` over `EnumByte`, itself `repr(transparent)` over
+// `u8` (beside a zero-sized marker), so it has size 1, alignment 1 and no padding; the
+// validator accepts a slice only when every byte is one of `#arms`, exactly the discriminants
+// of the enum as this macro read them, which is what `from_unaligned` relies on. That they are
+// the discriminants rustc gives the enum is checked at build time by `make_variant_check`, and
+// variants that `cfg` could remove are refused by `check_enum`.
 TokenStream make_ule_impl_for_byte(const Token& ule_name, const TokenStream& arms) {
   static const Template kUle(R"(
     unsafe impl corvel::ule::ULE for #ule_name {
@@ -103,17 +155,20 @@ TokenStream make_ule_impl_for_byte(const Token& ule_name, const TokenStream& arm
 }
 
 // SAFETY: the enum is `repr(u8)` with dataless variants, so it is one byte holding its
-// discriminant; a `#ule_name` only ever holds a byte its validator accepted or one made by
-// `to_unaligned` from a variant, and both are discriminants of the enum.
+// discriminant. A `#ule_name` holds an `EnumByte<#name>`, which safe code cannot make from an
+// arbitrary byte, not even in the module that can name the private field: its only
+// constructor is `unsafe`, and is called on `self as u8` (a discriminant, here), on a byte the
+// validator accepted (`new_from_u8`), or by the containers on validated bytes. So every byte
+// `from_unaligned` sees is a discriminant of the enum and reinterpreting it is sound.
 TokenStream make_as_ule_impl_for_enum(const Token& name, const Token& ule_name) {
   static const Template kAsUle(R"(
     impl corvel::ule::AsULE for #name {
       type ULE = #ule_name;
       fn to_unaligned(self) -> Self::ULE {
-        #ule_name(self as u8)
+        #ule_name(unsafe { corvel::ule::EnumByte::new_unchecked(self as u8) })
       }
       fn from_unaligned(other: Self::ULE) -> Self {
-        unsafe { ::core::mem::transmute::<u8, Self>(other.0) }
+        unsafe { ::core::mem::transmute::<u8, Self>(other.0.get()) }
       }
     }
   )");
@@ -127,7 +182,8 @@ TokenStream make_new_from_u8(const Token& name, const Token& ule_name) {
       #[doc = r" returning `None` if not possible"]
       pub(crate) fn new_from_u8(value: u8) -> ::core::option::Option<Self> {
         if < #ule_name as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
-          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(#ule_name(value)))
+          let byte = unsafe { corvel::ule::EnumByte::new_unchecked(value) };
+          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(#ule_name(byte)))
         } else {
           ::core::option::Option::None
         }
@@ -135,6 +191,27 @@ TokenStream make_new_from_u8(const Token& name, const Token& ule_name) {
     }
   )rust");
   return kInherent.expand({{"name", name}, {"ule_name", ule_name}});
+}
+
+// SAFETY: what the validator accepts was read from the tokens the macro received; rustc builds
+// the enum from the tokens it gets after every later attribute macro has run. This assertion
+// makes the build fail unless each variant read still exists with the discriminant read, so
+// no accepted byte lacks a variant (a variant added later is harmless: its byte is refused).
+// Each comparison carries its variant's span, so a removed variant is reported there.
+TokenStream make_variant_check(const Token& name, const syntax::Item& item,
+                               const std::vector<syntax::Variant>& body,
+                               const std::vector<std::uint8_t>& discriminants) {
+  static const Template kCompare("&& #name:: #variant as u8 == #value");
+  static const Template kCheck("const _: () = ::core::assert!(true #compares, #message);");
+  TokenStream compares;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const Token value = syntax::make_suffixed_int_literal(discriminants[i], "u8");
+    kCompare.expand_into(compares,
+                         {{"name", name}, {"variant", item.tok(body[i].name)}, {"value", value}},
+                         item.span_of(body[i].tokens).first);
+  }
+  const Token message = syntax::make_string_literal(kVariantMismatchMessage);
+  return kCheck.expand({{"compares", compares}, {"message", message}});
 }
 
 }  // namespace
@@ -148,13 +225,14 @@ std::optional<std::uint64_t> get_expr_int(const TokenStream& tokens, syntax::Tok
 TokenStream make_ule_enum_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
                                const std::vector<syntax::Variant>& body,
                                const utils::CorvelAttrs& attrs) {
-  syntax::Result<ByteSet> values = check_enum(item, body);
-  if (!values) return syntax::to_compile_error(values.error());
+  syntax::Result<Discriminants> read = check_enum(item, body);
+  if (!read) return syntax::to_compile_error(read.error());
 
   TokenStream out = make_byte_struct(name, ule_name, item, attrs);
-  out.append(make_ule_impl_for_byte(ule_name, make_arms(*values)));
+  out.append(make_ule_impl_for_byte(ule_name, make_arms(read->values)));
   out.append(make_as_ule_impl_for_enum(name, ule_name));
   out.append(make_new_from_u8(name, ule_name));
+  out.append(make_variant_check(name, item, body, read->per_variant));
   // Eq on the byte type is byte equality, so hashing the byte agrees with it.
   if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
   return out;

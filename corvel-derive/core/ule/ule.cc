@@ -29,11 +29,40 @@ constexpr std::string_view kSizeMismatchMessage =
     "struct's size; was it changed by an attribute macro after the derive, a type macro, or a "
     "constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?";
 
+// The build-time check of the generated code, for a struct without bytes to validate.
+constexpr std::string_view kZeroSizedMessage =
+    "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no "
+    "bytes, so a slice of them cannot be read back from bytes";
+
 TokenStream error_at(std::string_view message, syntax::Span span) {
   return syntax::to_compile_error(syntax::Error{std::string(message), span});
 }
 
 }  // namespace
+
+// SAFETY: this is what makes the validator check the types rustc lays out. The validator
+// names every field's type again, inside a function body that declares `ZERO`, `SIZE`,
+// `SIZE_n` and `OFFSET_n`; a name in the field's type (an array length, a const argument, the
+// input of an associated type) can resolve to one of those there and to the user's item in
+// the struct. The check takes the field's address in the struct as rustc built it and only
+// compiles when that pointer's type is the type the validator names, in the same scope as the
+// validator's own mentions: `__FieldTypeIs<V>` is implemented for `V` alone. The closure is
+// never called (it only has to type-check, inside an inline `const` block, so nothing of it is
+// left at run time) and its `unsafe` block only takes an address, with `addr_of!`, so no
+// reference to a packed field is made. Its tokens carry the field's span, so a mismatch is
+// reported at the field.
+TokenStream field_type_check(const FieldInfo& info) {
+  static const Template kCheck(R"(
+    const {
+        corvel::ule::__field_type_is::< #name, #ty, _>(|this: *const #name| unsafe {
+            ::core::ptr::addr_of!((*this). #accessor)
+        })
+    };
+  )");
+  return kCheck.expand(
+      {{"name", info.item->name_token()}, {"ty", info.ty()}, {"accessor", info.accessor}},
+      info.span().first);
+}
 
 TokenStream derive_impl(const Item& item) {
   if (!utils::ReprInfo::compute(item, item.attrs).cpacked_or_transparent()) {
@@ -63,11 +92,15 @@ TokenStream derive_impl(const Item& item) {
   // field's array length may name one of our local constants, a type macro may expand
   // differently at each mention. The `const` assertion makes the build fail unless the sizes
   // add up to `SIZE`, so no byte of a value goes unchecked; `debug_assert_eq!` states the same.
+  // Which types those sizes and validators are of is pinned per field by `field_type_check`.
+  // A zero-sized struct has no bytes to tell its values apart by, and would divide by zero:
+  // the `SIZE != 0` assertion refuses it at build time, at the struct.
   static const Template kImpl(R"(
     unsafe impl corvel::ule::ULE for #name {
         #[inline]
         fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
             const SIZE: usize = ::core::mem::size_of::< #name>();
+            #nonzero_check
             #[expect(clippy::modulo_one)]
             if bytes_all.len() % SIZE != 0 {
                 return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -82,8 +115,13 @@ TokenStream derive_impl(const Item& item) {
         }
     }
   )");
+  static const Template kNonZero("const _: () = ::core::assert!(SIZE != 0, #message);");
   const Token size_message = syntax::make_string_literal(kSizeMismatchMessage);
+  const Token zero_sized_message = syntax::make_string_literal(kZeroSizedMessage);
+  const TokenStream nonzero_check =
+      kNonZero.expand({{"message", zero_sized_message}}, item.name_token().span);
   return kImpl.expand({{"name", item.name_token()},
+                       {"nonzero_check", nonzero_check},
                        {"validators", validators},
                        {"end_offset", end_offset},
                        {"size_message", size_message}});
@@ -96,11 +134,14 @@ std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInf
     } else {
         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
     }
+    #type_check
   )");
   return utils::generate_per_field_offsets(
       fields, /*through_as_ule=*/false,
       [](const FieldInfo& info, const Token& start, const Token& size) {
-        return kFieldCheck.expand({{"start", start}, {"size", size}, {"ty", info.ty()}});
+        const TokenStream type_check = field_type_check(info);
+        return kFieldCheck.expand(
+            {{"start", start}, {"size", size}, {"ty", info.ty()}, {"type_check", type_check}});
       });
 }
 

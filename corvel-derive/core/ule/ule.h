@@ -18,6 +18,10 @@ syntax::TokenStream derive_impl(const syntax::Item& item);
 std::pair<syntax::TokenStream, syntax::Token> generate_ule_validators(
     const std::vector<utils::FieldInfo>& fields);
 
+/// An inline `const` block that compiles only when the type the validator names for `info`'s
+/// field, in the scope it is emitted in, is the field's type in the struct rustc lays out.
+syntax::TokenStream field_type_check(const utils::FieldInfo& info);
+
 /// One declaration per field: `{vis} {name:} <{ty} as corvel::ule::AsULE>::ULE`.
 std::vector<syntax::TokenStream> make_ule_fields(const std::vector<utils::FieldInfo>& fields);
 

@@ -100,6 +100,10 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
   // `prefix` when the layout is the one read (const evaluation refuses the build otherwise),
   // `addr_of!` makes no reference to it, and `offset_from` measures between two pointers into
   // `prefix`.
+  // Which types the validator checks is pinned field by field: the sized fields' checks come
+  // with `prefix_validators`, and `last_type_check` ties the last field's type, as the
+  // validator names it, to the struct's (for the multi-field tail of `make_varule` the
+  // caller's statements also tie each field they check to the accessor that reads it).
   // `from_bytes_unchecked` is only called on bytes that passed `validate_bytes`: the prefix is
   // then `ule_size` bytes long, the tail is a valid last field, and the last field is a
   // slice-like unsized type whose pointer metadata is its element count. A reference to the
@@ -128,6 +132,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
             };
             #prefix_validators
             #last_check
+            #last_type_check
             ::core::result::Result::Ok(())
         }
         #[inline]
@@ -152,6 +157,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
                        {"last_check", last_check},
                        {"last_ty", last.ty()},
                        {"last_accessor", last.accessor},
+                       {"last_type_check", ule::field_type_check(last)},
                        {"layout_message", layout_message}});
 }
 

@@ -15,14 +15,16 @@ namespace {
 
 using testing::CompileError;
 
-// Everything the enum form writes for `E` into `EULE`, with the given arms and derives.
-std::string enum_pieces(const std::string& ord_derive, const std::string& arms) {
+// Everything the enum form writes for `E` into `EULE`, with the given arms and derives;
+// `variants` are the build-time comparisons of each variant with the discriminant read.
+std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
+                        const std::string& variants) {
   return R"(
     #[repr(transparent)]
     #[derive(Copy, Clone, PartialEq, Eq)]
   )" + ord_derive + R"(
     #[doc = "[`ULE`](corvel::ule::ULE) type for E"]
-    pub(crate) struct EULE(u8);
+    pub(crate) struct EULE(corvel::ule::EnumByte<E>);
     unsafe impl corvel::ule::ULE for EULE {
       #[inline]
       fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
@@ -37,9 +39,9 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms) 
     }
     impl corvel::ule::AsULE for E {
       type ULE = EULE;
-      fn to_unaligned(self) -> Self::ULE { EULE(self as u8) }
+      fn to_unaligned(self) -> Self::ULE { EULE(unsafe { corvel::ule::EnumByte::new_unchecked(self as u8) }) }
       fn from_unaligned(other: Self::ULE) -> Self {
-        unsafe { ::core::mem::transmute::<u8, Self>(other.0) }
+        unsafe { ::core::mem::transmute::<u8, Self>(other.0.get()) }
       }
     }
     impl E {
@@ -47,12 +49,17 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms) 
       #[doc = r" returning `None` if not possible"]
       pub(crate) fn new_from_u8(value: u8) -> ::core::option::Option<Self> {
         if <EULE as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
-          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(EULE(value)))
+          let byte = unsafe { corvel::ule::EnumByte::new_unchecked(value) };
+          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(EULE(byte)))
         } else {
           ::core::option::Option::None
         }
       }
     }
+    const _: () = ::core::assert!(true )" + variants + R"(,
+      "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the )"
+      R"(one the enum gives that variant; was the enum changed by an attribute macro after )"
+      R"(#[make_ule]?");
   )";
 }
 
@@ -82,6 +89,11 @@ constexpr const char* kMapKvImpl = R"(
   }
 )";
 
+constexpr const char* kConditional =
+    "#[make_ule] cannot be applied to enums with conditional variants: a variant under #[cfg] "
+    "(or #[cfg_attr] that yields #[cfg]) may not exist in the build, and the ULE type would "
+    "still accept its discriminant; write the variant unconditionally";
+
 TEST(MakeUleEnumTest, ArmsAreSortedAndDeduplicated) {
   const std::string item = R"(
     #[repr(u8)]
@@ -89,7 +101,10 @@ TEST(MakeUleEnumTest, ArmsAreSortedAndDeduplicated) {
     pub(crate) enum E { C = 5, A = 0, #[doc = "b"] B = 0x1, D = 1u8, Z = 255 }
   )";
   const Expansion e = expand(item, "EULE");
-  EXPECT_TOKENS(e.out, item + enum_pieces(kOrdDerive, "0u8 | 1u8 | 5u8 | 255u8") + kMapKvImpl);
+  EXPECT_TOKENS(e.out, item + enum_pieces(kOrdDerive, "0u8 | 1u8 | 5u8 | 255u8",
+                                           "&& E::C as u8 == 5u8 && E::A as u8 == 0u8 && "
+                                           "E::B as u8 == 1u8 && E::D as u8 == 1u8 && "
+                                           "E::Z as u8 == 255u8") + kMapKvImpl);
 }
 
 TEST(MakeUleEnumTest, OptionSwitches) {
@@ -110,7 +125,7 @@ TEST(MakeUleEnumTest, OptionSwitches) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
     const Expansion e = expand(std::string(c.attrs) + item, "EULE");
-    std::string expected = item + enum_pieces(c.ord ? kOrdDerive : "", "3u8");
+    std::string expected = item + enum_pieces(c.ord ? kOrdDerive : "", "3u8", "&& E::A as u8 == 3u8");
     if (c.hash) expected += kHashImpl;
     if (c.debug) expected += kDebugImpl;
     if (c.map_kv) expected += kMapKvImpl;
@@ -154,6 +169,12 @@ TEST(MakeUleEnumTest, RefusalsInCheckOrder) {
        "18446744073709551616"},
       {"#[repr(u8)] enum E { A = 0, B = 256, C = -1 }",
        "#[make_ule] only supports discriminants from 0 to 255", "B = 256"},
+      // A variant that `cfg` may remove, directly or through `cfg_attr`, at the attribute.
+      {"#[repr(u8)] enum E { A = 0, #[cfg(any())] B = 1 }", kConditional, "#[cfg(any())]"},
+      {"#[repr(u8)] enum E { #[cfg_attr(feature = \"x\", cfg(test))] A = 0 }", kConditional,
+       "#[cfg_attr(feature = \"x\", cfg(test))]"},
+      {"#[repr(u8)] enum E { #[cfg_attr(all(), cfg_attr(unix, doc = \"a\", cfg(test)))] A = 0 }",
+       kConditional, "#[cfg_attr(all(), cfg_attr(unix, doc = \"a\", cfg(test)))]"},
       {"#[repr(u8)] enum E { A = 1000 }", "#[make_ule] only supports discriminants from 0 to 255",
        "A = 1000"},
   };

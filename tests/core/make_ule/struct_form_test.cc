@@ -57,7 +57,10 @@ TEST(MakeUleStructTest, NamedStructGolden) {
       #[inline]
       fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<PointULE>();
-        #[expect(clippy::modulo_one)]
+        const _: () = ::core::assert!(SIZE != 0,
+                    "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value )"
+                    R"(has no bytes, so a slice of them cannot be read back from bytes");
+                        #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
           return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
         }
@@ -72,6 +75,7 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           } else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
+          const { corvel::ule::__field_type_is::<PointULE, <u32 as corvel::ule::AsULE>::ULE , _>(|this: *const PointULE| unsafe { ::core::ptr::addr_of!((*this).x) }) };
           ;
           ;
           const SIZE_1: usize = ::core::mem::size_of::< <char as corvel::ule::AsULE>::ULE>();
@@ -81,6 +85,7 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           } else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
+          const { corvel::ule::__field_type_is::<PointULE, <char as corvel::ule::AsULE>::ULE , _>(|this: *const PointULE| unsafe { ::core::ptr::addr_of!((*this).y) }) };
           ;
           debug_assert_eq!(OFFSET_1, SIZE);
           const _: () = ::core::assert!(OFFSET_1 == SIZE,

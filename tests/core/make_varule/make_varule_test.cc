@@ -112,8 +112,10 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             }
+            const { corvel::ule::__field_type_is::<FooULE, <u32 as corvel::ule::AsULE>::ULE, _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).a) }) };
             ;
             <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+            const { corvel::ule::__field_type_is::<FooULE, str, _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).name) }) };
             ::core::result::Result::Ok(())
         }
         #[inline]
@@ -331,8 +333,11 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
     let multi = corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
     unsafe {
         multi.validate_field::<str>(0usize)?;
+        const { corvel::ule::__getter_type_is::<Self, str, _>(Self::s) };
         multi.validate_field::<[u16]>(1usize)?;
+        const { corvel::ule::__getter_type_is::<Self, [u16], _>(Self::v) };
     }
+    const { corvel::ule::__field_type_is::<FooULE, corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).unsized_fields) }) };
     ::core::result::Result::Ok(())
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;

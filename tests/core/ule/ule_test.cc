@@ -37,7 +37,10 @@ TEST(UleDeriveTest, GoldenExpansions) {
             #[inline]
             fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 const SIZE: usize = ::core::mem::size_of::<S>();
-                #[expect(clippy::modulo_one)]
+                const _: () = ::core::assert!(SIZE != 0,
+                    "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value )"
+                    R"(has no bytes, so a slice of them cannot be read back from bytes");
+                                #[expect(clippy::modulo_one)]
                 if bytes_all.len() % SIZE != 0 {
                     return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
                 }
@@ -52,6 +55,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
+                    const { corvel::ule::__field_type_is::<S, u8, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).a) }) };
                     ;
                     ;
                     const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
@@ -61,6 +65,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
+                    const { corvel::ule::__field_type_is::<S, [u8; 3], _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).b) }) };
                     ;
                     debug_assert_eq!(OFFSET_1, SIZE);
                     const _: () = ::core::assert!(OFFSET_1 == SIZE,
@@ -84,7 +89,10 @@ TEST(UleDeriveTest, GoldenExpansions) {
             #[inline]
             fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 const SIZE: usize = ::core::mem::size_of::<W>();
-                #[expect(clippy::modulo_one)]
+                const _: () = ::core::assert!(SIZE != 0,
+                    "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value )"
+                    R"(has no bytes, so a slice of them cannot be read back from bytes");
+                                #[expect(clippy::modulo_one)]
                 if bytes_all.len() % SIZE != 0 {
                     return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
                 }
@@ -99,6 +107,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
+                    const { corvel::ule::__field_type_is::<W, <u32 as corvel::ule::AsULE>::ULE, _>(|this: *const W| unsafe { ::core::ptr::addr_of!((*this).0) }) };
                     ;
                     debug_assert_eq!(OFFSET_0, SIZE);
                     const _: () = ::core::assert!(OFFSET_0 == SIZE,
@@ -122,6 +131,7 @@ TEST(UleDeriveTest, GeneratedNamesCarryTheirSpans) {
   const Item item = parse_item_or_die("#[repr(C, packed)] struct S { a: u8, b: u16 }");
   const TokenStream out = derive_impl(item);
   const syntax::SpanId name_span = item.name_token().span;
+  const syntax::SpanId a_span = item.span_of(item.fields.fields[0].tokens).first;
   const syntax::SpanId b_span = item.span_of(item.fields.fields[1].tokens).first;
   bool saw_offset_1 = false;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -131,8 +141,10 @@ TEST(UleDeriveTest, GeneratedNamesCarryTheirSpans) {
     } else if (t.is_ident("OFFSET_1") || t.is_ident("SIZE_1")) {
       saw_offset_1 = true;
       EXPECT_EQ(t.span, b_span);
-    } else if (t.is_ident("bytes_all") || t.is_ident("bytes_one") || t.is_ident("SIZE") ||
-               t.is_ident("ZERO") || t.is_ident("corvel")) {
+    } else if (t.is_ident("__field_type_is")) {
+      // The field type check is reported at the field it checks.
+      EXPECT_TRUE(t.span == a_span || t.span == b_span);
+    } else if (t.is_ident("bytes_all") || t.is_ident("bytes_one") || t.is_ident("ZERO")) {
       EXPECT_EQ(t.span, syntax::kCallSite);
     }
   }

@@ -59,6 +59,7 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 };
                 const ZERO: usize = 0;
                 <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+                const { corvel::ule::__field_type_is::<S, [u8], _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).0) }) };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -95,6 +96,7 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
+                const { corvel::ule::__field_type_is::<S, u32, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).a) }) };
                 ;
                 ;
                 const SIZE_1: usize = ::core::mem::size_of::<u16>();
@@ -104,8 +106,10 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
+                const { corvel::ule::__field_type_is::<S, u16, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).b) }) };
                 ;
                 <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+                const { corvel::ule::__field_type_is::<S, str, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).rest) }) };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -142,8 +146,10 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
+                const { corvel::ule::__field_type_is::<M, u8, _>(|this: *const M| unsafe { ::core::ptr::addr_of!((*this).0) }) };
                 ;
                 multi_check(last_field_bytes)?;
+                const { corvel::ule::__field_type_is::<M, [u8], _>(|this: *const M| unsafe { ::core::ptr::addr_of!((*this).1) }) };
                 ::core::result::Result::Ok(())
             }
             #[inline]

@@ -132,7 +132,7 @@ impl Kind for Shades {
     type Value = Vec<u8>;
     fn encode(value: &Self::Value) -> Vec<u8> {
         let shades = [Shade::Dark, Shade::Mid, Shade::Light];
-        value.iter().map(|&i| shades[usize::from(i) % 3].to_unaligned().0).collect()
+        value.iter().map(|&i| shades[usize::from(i) % 3].to_unaligned().0.get()).collect()
     }
     fn reencode(bytes: &[u8]) -> Option<Vec<u8>> {
         let shades = ShadeULE::parse_bytes(bytes).ok()?;

@@ -87,6 +87,135 @@ pub struct ShadowedTail {
     pub rest: str,
 }
 
+// A constant named like one the validators declare. Each struct below compensates with a
+// second field, so that the sizes add up and only the field types tell the views apart.
+#[cfg(any(
+    feature = "shadowed_zero",
+    feature = "shadowed_zero_varule",
+    feature = "shadowed_zero_make_ule",
+    feature = "shadowed_zero_tail",
+    feature = "shadowed_zero_multi"
+))]
+const ZERO: usize = 1;
+
+#[cfg(feature = "shadowed_zero")]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(C, packed)]
+pub struct ShadowedZero {
+    pub flag: [bool; ZERO],
+    pub pad: [u8; 1 - ZERO],
+}
+
+#[cfg(feature = "shadowed_zero_varule")]
+#[derive(corvel::ule::VarULE)]
+#[repr(C, packed)]
+pub struct ShadowedZeroVar {
+    pub flag: [bool; ZERO],
+    pub pad: [u8; 1 - ZERO],
+    pub rest: [u8],
+}
+
+#[cfg(feature = "shadowed_zero_make_ule")]
+#[corvel::make_ule(ShadowedZeroULE)]
+#[derive(Clone, Copy, PartialEq, Eq, PartialOrd, Ord)]
+pub struct ShadowedZeroPlain {
+    pub flag: [bool; ZERO],
+    pub pad: [u8; 1 - ZERO],
+}
+
+/// The unsized last field: `[[bool; 1]]` in the struct, `[[bool; 0]]` in the validator.
+#[cfg(feature = "shadowed_zero_tail")]
+#[derive(corvel::ule::VarULE)]
+#[repr(C, packed)]
+pub struct ShadowedZeroTail {
+    pub a: u8,
+    pub rest: [[bool; ZERO]],
+}
+
+/// A multi-field tail: its accessors read `[[bool; 1]]`, the validator would check
+/// `[[bool; 0]]`.
+#[cfg(feature = "shadowed_zero_multi")]
+#[corvel::make_varule(ShadowedZeroMultiULE)]
+#[corvel::skip_derive(Ord)]
+pub struct ShadowedZeroMulti {
+    pub flags: Vec<[bool; ZERO]>,
+    pub name: String,
+}
+
+/// The same size but another type, chosen through an associated type whose input names one
+/// of the validator's constants.
+#[cfg(feature = "associated_type")]
+pub trait Pick {
+    type Field: Copy;
+}
+#[cfg(feature = "associated_type")]
+pub struct Choice<const N: usize>;
+#[cfg(feature = "associated_type")]
+impl Pick for Choice<0> {
+    type Field = bool;
+}
+#[cfg(feature = "associated_type")]
+impl Pick for Choice<1> {
+    type Field = u8;
+}
+#[cfg(feature = "associated_type")]
+const SIZE: usize = 0;
+#[cfg(feature = "associated_type")]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(C, packed)]
+pub struct AssociatedType {
+    // A bool here; in the validator `SIZE` is `size_of::<Self>()`, 1, which picks a u8 that
+    // would accept the byte 2.
+    pub a: <Choice<SIZE> as Pick>::Field,
+}
+
+/// No bytes: there is nothing to validate, and a slice of them cannot be read back.
+#[cfg(feature = "zero_sized")]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(transparent)]
+pub struct ZeroSized([u8; 0]);
+
+/// An attribute macro after `#[make_ule]` changes a discriminant it read.
+#[cfg(feature = "renumbered_variant")]
+#[corvel::make_ule(RenumberedULE)]
+#[layout_macros::renumber_last_variant]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
+#[repr(u8)]
+pub enum Renumbered {
+    A = 0,
+    C = 2,
+}
+
+/// Safe code in the module that declares the enum can name the byte type's field, but cannot
+/// put an arbitrary byte in it.
+#[cfg(feature = "enum_byte_from_module")]
+pub mod kinds {
+    use corvel::ule::AsULE;
+
+    #[corvel::make_ule(KindULE)]
+    #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[repr(u8)]
+    pub enum Kind {
+        A = 0,
+        B = 1,
+    }
+
+    pub fn forged() -> Kind {
+        Kind::from_unaligned(KindULE(200))
+    }
+}
+
+/// Look-alikes of the refused enums that must build and behave.
+#[corvel::make_ule(DocumentedULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[repr(u8)]
+pub enum Documented {
+    #[cfg_attr(all(), doc = "documented through cfg_attr")]
+    A = 0,
+    #[cfg_attr(any(), allow(unused))]
+    C = 2,
+}
+
 #[cfg(test)]
 mod tests {
     use corvel::ule::{VarULE, ULE};
@@ -102,5 +231,17 @@ mod tests {
         assert!(InsertedBefore::parse_bytes(&[7, 2, 9]).is_err());
         assert!(Sized2::parse_bytes(&[0, 1]).is_ok());
         assert!(Sized2::parse_bytes(&[0, 2]).is_err());
+    }
+
+    #[test]
+    fn enums_with_inert_attributes_validate_their_discriminants() {
+        use corvel::ule::AsULE;
+        for byte in 0..=255u8 {
+            let accepted = DocumentedULE::parse_bytes(&[byte]).is_ok();
+            assert_eq!(accepted, byte == 0 || byte == 2, "byte {byte}");
+        }
+        let read = DocumentedULE::parse_bytes(&[2]).unwrap()[0];
+        assert_eq!(Documented::from_unaligned(read), Documented::C);
+        assert_eq!(Documented::new_from_u8(1), None);
     }
 }

@@ -63,3 +63,16 @@ pub fn counted(_: TokenStream) -> TokenStream {
     let n = CALLS.fetch_add(1, Ordering::Relaxed) + 1;
     format!("[bool; {n}]").parse().unwrap()
 }
+
+/// Adds one to the discriminant of an enum's last variant (`C = 2` becomes `C = 3`).
+#[proc_macro_attribute]
+pub fn renumber_last_variant(_: TokenStream, item: TokenStream) -> TokenStream {
+    let (trees, at, mut inner) = fields(item);
+    let at_literal = inner
+        .iter()
+        .rposition(|t| matches!(t, TokenTree::Literal(_)))
+        .expect("a variant with a discriminant");
+    let value: u32 = inner[at_literal].to_string().parse().expect("an unsuffixed integer");
+    inner[at_literal] = TokenTree::Literal(proc_macro::Literal::u8_unsuffixed(value as u8 + 1));
+    rebuild(trees, at, inner)
+}
