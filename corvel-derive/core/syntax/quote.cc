@@ -1,12 +1,39 @@
 // quote.cc — templates of Rust code: lexed once, expanded by splicing fragments.
 #include "syntax/quote.h"
 
+#include <utility>
 #include <variant>
 
 #include "syntax/error.h"
 #include "syntax/lexer.h"
 
 namespace corvel::syntax {
+namespace {
+
+// Each thread runs its own macro calls; what their templates report stays with them.
+thread_local std::vector<std::string> recorded_errors;
+
+// The used-binding set of one expansion is a bit mask.
+constexpr std::size_t kMaxBindings = 64;
+
+// The first words of a template, whitespace collapsed, enough to find it with grep.
+std::string excerpt_of(std::string_view text) {
+  constexpr std::size_t kLength = 48;
+  std::string out;
+  for (char c : text) {
+    bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (space && (out.empty() || out.back() == ' ')) continue;
+    if (out.size() == kLength) {
+      out += "...";
+      break;
+    }
+    out += space ? ' ' : c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
 
 void Fragment::append_to(TokenStream& out) const {
   std::size_t before = out.size();
@@ -23,7 +50,7 @@ void Fragment::append_to(TokenStream& out) const {
   }
 }
 
-Template::Template(std::string_view text) {
+Template::Template(std::string_view text) : excerpt_(excerpt_of(text)) {
   // Template texts are string literals with static storage; anything the lexer has to make
   // must outlive every call, so it goes into the permanent arena.
   ArenaScope scope(Arena::permanent());
@@ -31,8 +58,7 @@ Template::Template(std::string_view text) {
   options.record_spans = false;
   auto lexed = lex(text, options);
   if (auto* error = std::get_if<LexError>(&lexed)) {
-    lex_error_ = Arena::permanent().store("internal error: template does not lex: " +
-                                          error->message);
+    lex_error_ = Arena::permanent().store("does not lex: " + error->message);
     return;
   }
   tokens_ = std::move(std::get<LexedSource>(lexed).tokens);
@@ -50,6 +76,12 @@ Template::Template(std::string_view text) {
   if (literal_begin < n) pieces_.push_back(Piece{false, {}, TokenRange{literal_begin, n}});
 }
 
+void Template::report(TokenStream& out, const std::string& problem) const {
+  std::string message = "corvel-derive: internal error: template `" + excerpt_ + "` " + problem;
+  if (recorded_errors.size() < kMaxRecordedTemplateErrors) recorded_errors.push_back(message);
+  append_compile_error(out, Error{std::move(message), Span::call_site()});
+}
+
 void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bindings) const {
   expand_into(out, bindings, kCallSite);
 }
@@ -57,9 +89,14 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
 void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bindings,
                            SpanId span) const {
   if (!lex_error_.empty()) {
-    append_compile_error(out, Error{std::string(lex_error_), Span::call_site()});
+    report(out, std::string(lex_error_));
     return;
   }
+  if (bindings.size() > kMaxBindings) {
+    report(out, "has more than 64 bindings");
+    return;
+  }
+  std::uint64_t used = 0;
   for (const Piece& piece : pieces_) {
     if (!piece.placeholder) {
       std::size_t first = out.size();
@@ -69,12 +106,36 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
       }
       continue;
     }
+    const Binding* found = nullptr;
+    std::uint64_t bit = 1;
     for (const Binding& binding : bindings) {
       if (binding.name == piece.name) {
-        binding.value.append_to(out);
+        found = &binding;
         break;
       }
+      bit <<= 1;
     }
+    if (found == nullptr) {
+      report(out, "has no binding for #" + std::string(piece.name));
+      continue;
+    }
+    used |= bit;
+    found->value.append_to(out);
+  }
+  const std::uint64_t all = bindings.size() == kMaxBindings
+                                ? ~std::uint64_t{0}
+                                : (std::uint64_t{1} << bindings.size()) - 1;
+  if (used == all) return;
+  // Only a mistake gets here: find the names to blame.
+  std::size_t k = 0;
+  for (const Binding* binding = bindings.begin(); binding != bindings.end(); ++binding, ++k) {
+    if ((used >> k) & 1) continue;
+    bool twice = false;
+    for (const Binding* earlier = bindings.begin(); earlier != binding; ++earlier) {
+      twice = twice || earlier->name == binding->name;
+    }
+    report(out, twice ? "binds #" + std::string(binding->name) + " twice"
+                      : "has no placeholder #" + std::string(binding->name) + " for its binding");
   }
 }
 
@@ -87,6 +148,21 @@ TokenStream Template::expand(std::initializer_list<Binding> bindings) const {
 TokenStream Template::expand(std::initializer_list<Binding> bindings, SpanId span) const {
   TokenStream out;
   expand_into(out, bindings, span);
+  return out;
+}
+
+std::vector<std::string> take_template_errors() {
+  std::vector<std::string> errors;
+  errors.swap(recorded_errors);
+  return errors;
+}
+
+TokenStream join(const std::vector<TokenStream>& items, std::string_view separator) {
+  TokenStream out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out.push_op(separator);
+    out.append(items[i]);
+  }
   return out;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <mutex>
 
 namespace corvel::syntax {
 namespace {
@@ -11,24 +13,51 @@ thread_local Arena* current_arena = nullptr;
 
 }  // namespace
 
+void debug_check_failed(const char* message) {
+  std::fprintf(stderr, "corvel-derive: internal check failed: %s\n", message);
+  std::abort();
+}
+
 std::string_view Arena::store(std::string text) {
+  if (!shared_) {
+    strings_.push_back(std::move(text));
+    return strings_.back();
+  }
+  // Templates are lexed on first use, which two threads may reach at once for two templates.
+  static std::mutex mutex;
+  std::lock_guard<std::mutex> lock(mutex);
   strings_.push_back(std::move(text));
   return strings_.back();
 }
 
 Arena& Arena::permanent() {
-  static auto* arena = new Arena();  // never destroyed: templates outlive static destructors
+  // Never destroyed: templates outlive static destructors.
+  static Arena* const arena = [] {
+    auto* a = new Arena();
+    a->shared_ = true;
+    return a;
+  }();
   return *arena;
 }
 
 Arena& Arena::current() {
   if (current_arena != nullptr) return *current_arena;
-  thread_local Arena fallback;
-  return fallback;
+  CORVEL_DEBUG_CHECK(false, "a token text was made outside every ArenaScope");
+  thread_local Arena unscoped;
+  return unscoped;
 }
 
-ArenaScope::ArenaScope(Arena& arena) : previous_(current_arena) { current_arena = &arena; }
-ArenaScope::~ArenaScope() { current_arena = previous_; }
+bool Arena::in_scope() { return current_arena != nullptr; }
+
+ArenaScope::ArenaScope(Arena& arena) : arena_(&arena), previous_(current_arena) {
+  current_arena = &arena;
+}
+
+ArenaScope::~ArenaScope() {
+  CORVEL_DEBUG_CHECK(current_arena == arena_,
+                     "ArenaScopes closed out of order or on another thread");
+  current_arena = previous_;
+}
 
 std::string_view intern(std::string text) { return Arena::current().store(std::move(text)); }
 

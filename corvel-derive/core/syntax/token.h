@@ -60,23 +60,50 @@ struct TokenRange {
   std::uint32_t size() const { return empty() ? 0 : end - begin; }
 };
 
+/// Checks of the core's own invariants, never of user input. Debug builds (no NDEBUG and no
+/// optimisation, as in the sanitizer test preset) print the message and abort; every other
+/// build, the optimised one Cargo makes for users above all, compiles them out. Override with
+/// -DCORVEL_DEBUG_CHECKS=0 or 1.
+#ifndef CORVEL_DEBUG_CHECKS
+#if !defined(NDEBUG) && !defined(__OPTIMIZE__)
+#define CORVEL_DEBUG_CHECKS 1
+#else
+#define CORVEL_DEBUG_CHECKS 0
+#endif
+#endif
+#define CORVEL_DEBUG_CHECK(condition, message)                                              \
+  do {                                                                                      \
+    if (CORVEL_DEBUG_CHECKS && !(condition)) ::corvel::syntax::debug_check_failed(message); \
+  } while (false)
+[[noreturn]] void debug_check_failed(const char* message);
+
 /// Storage for token texts that are made rather than copied. Texts handed out stay valid
-/// until the arena is cleared; the thread's current arena is set by `ArenaScope`.
+/// until the arena is cleared or destroyed.
 class Arena {
  public:
   std::string_view store(std::string text);
   void clear() { strings_.clear(); }
-  /// The arena for texts that live as long as the process (cached templates).
+  /// The arena for texts that live as long as the process (cached templates); safe to store
+  /// into from several threads.
   static Arena& permanent();
-  /// The thread's current arena (a never-cleared fallback when no scope is active).
+  /// The arena of the innermost `ArenaScope` open on this thread. With none open that is a
+  /// bug of the caller (a debug check); other builds then use a thread-wide arena that is
+  /// never cleared, which no macro call reaches because the ABI entry opens its scope first.
   static Arena& current();
+  /// True when an `ArenaScope` is open on this thread.
+  static bool in_scope();
 
  private:
   friend class ArenaScope;
   std::deque<std::string> strings_;
+  bool shared_ = false;  // the permanent arena: stores take a lock
 };
 
-/// Makes `arena` the thread's current arena for the scope's lifetime.
+/// Makes `arena` the thread's current arena for the scope's lifetime. One scope per macro
+/// call: the ABI entry opens it around decoding, expanding and encoding, as do the tools and,
+/// around each test, the core's tests; the texts of a call's tokens then live exactly as long
+/// as the call. Scopes nest (a template lexed during a call opens one on the permanent arena)
+/// and must close in reverse order on the thread that opened them (a debug check).
 class ArenaScope {
  public:
   explicit ArenaScope(Arena& arena);
@@ -85,6 +112,7 @@ class ArenaScope {
   ArenaScope& operator=(const ArenaScope&) = delete;
 
  private:
+  Arena* arena_;
   Arena* previous_;
 };
 
