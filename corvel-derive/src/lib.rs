@@ -93,6 +93,15 @@ use proc_macro::TokenStream;
 /// `#[repr(packed)]` or `#[repr(C)]` alone is not enough; `#[repr(C)] #[repr(packed)]`
 /// counts as both. `#[repr(C, packed(1))]` is not recognised.
 ///
+/// The generated code also checks at build time that the validator sees the struct rustc
+/// builds; when it does not, the crate does not compile:
+///
+/// | message | at | when |
+/// |---|---|---|
+/// | `derive(ULE) must be applied to a struct whose size is not zero: ...` | the struct's name | every field is zero-sized (such values have no bytes to validate) |
+/// | ``the derive validates this field as `[bool; 0]`, but the struct declares it as `[bool; 1]` `` | the field | a name in the field's type means something else inside the validator, which declares the constants `ZERO`, `SIZE`, `SIZE_n` and `OFFSET_n` (rename your constant, or write its value) |
+/// | `derive(ULE) read other fields than the struct has: ...` | the derive | the struct was changed after the derive read it (an attribute macro below the derive, a type macro) |
+///
 /// # Example
 ///
 /// ```ignore
@@ -157,6 +166,11 @@ pub fn ule_derive(item: TokenStream) -> TokenStream {
 /// | `derive(VarULE) must be applied to a struct` | the item (an enum or union) |
 /// | `derive(VarULE) must be applied to a non-empty struct` | the item |
 ///
+/// As for `#[derive(ULE)]`, the generated code checks at build time that each field's type in
+/// the validator is the one the struct declares (``the derive validates this field as ...``,
+/// at the field) and that the last field starts where the others end (`derive(VarULE) read
+/// other fields than the struct has: ...`).
+///
 /// # Example
 ///
 /// ```ignore
@@ -210,12 +224,17 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// # On an enum
 ///
 /// The enum is `#[repr(u8)]`, has at least one variant, and every variant has no data and
-/// an explicit discriminant written as one integer literal from 0 to 255. The macro writes
-/// `NameULE(u8)` (`#[repr(transparent)]`, with `Copy, Clone, PartialEq, Eq` and, unless
-/// `#[corvel::skip_derive(Ord)]`, `Ord, PartialOrd` derived: it orders by discriminant),
-/// its `unsafe impl ULE` accepting exactly the bytes that are discriminants, `impl AsULE for
-/// Name`, and `pub(crate) fn new_from_u8(value: u8) -> Option<Name>` on the enum; then `Hash`,
-/// `Debug` and `CorvelMapKV` as for a struct.
+/// an explicit discriminant written as one integer literal from 0 to 255; no variant may be
+/// under `#[cfg]` (or a `#[cfg_attr]` that yields one). The macro writes
+/// `NameULE(corvel::ule::EnumByte<Name>)` (`#[repr(transparent)]`, one byte, with `Copy,
+/// Clone, PartialEq, Eq` and, unless `#[corvel::skip_derive(Ord)]`, `Ord, PartialOrd`
+/// derived: it orders by discriminant), its `unsafe impl ULE` accepting exactly the bytes that
+/// are discriminants, `impl AsULE for Name`, `pub(crate) fn new_from_u8(value: u8) ->
+/// Option<Name>` on the enum and a build-time check that every variant still has the
+/// discriminant the macro read; then `Hash`, `Debug` and `CorvelMapKV` as for a struct.
+/// `EnumByte<Name>` can only be made from a discriminant of `Name` (its constructor is
+/// `unsafe`), so not even code in the enum's own module can put another byte in a `NameULE`;
+/// `name_ule.0.get()` reads the byte.
 ///
 /// # What you add
 ///
@@ -261,6 +280,13 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// | `#[make_ule] must be applied to enums with explicit discriminants` | the variant |
 /// | `#[make_ule] must be applied to enums with explicit integer discriminants` | the discriminant (`1 + 1`, `(3)`, a constant, `-1`) |
 /// | `#[make_ule] only supports discriminants from 0 to 255` | the variant |
+/// | `#[make_ule] cannot be applied to enums with conditional variants: ...` | the `#[cfg]` or `#[cfg_attr]` of the variant |
+///
+/// At build time, the companion of a struct is checked as by `#[derive(ULE)]`, and an enum
+/// changed by an attribute macro below `#[make_ule]` (a variant removed or renumbered) fails
+/// with `#[make_ule] read other variants than the enum has: ...`. A struct field under `#[cfg]`
+/// that the build leaves out is still in the companion, so the conversions name a field the
+/// struct lacks and the crate does not build.
 ///
 /// Helper-attribute errors, with `make_ule` or `make_varule` as the macro name:
 ///
