@@ -60,12 +60,12 @@ struct TokenRange {
   std::uint32_t size() const { return empty() ? 0 : end - begin; }
 };
 
-/// Checks of the core's own invariants, never of user input. Debug builds (no NDEBUG and no
-/// optimisation, as in the sanitizer test preset) print the message and abort; every other
-/// build, the optimised one Cargo makes for users above all, compiles them out. Override with
-/// -DCORVEL_DEBUG_CHECKS=0 or 1.
+/// Checks of the core's own invariants, never of user input. Debug builds print the message
+/// and abort: without NDEBUG and without optimisation (the sanitizer test preset), or with the
+/// debug C runtime (_DEBUG) for MSVC-style compilers. Every other build, the optimised one
+/// Cargo makes for users above all, compiles them out. Override with -DCORVEL_DEBUG_CHECKS=0/1.
 #ifndef CORVEL_DEBUG_CHECKS
-#if !defined(NDEBUG) && !defined(__OPTIMIZE__)
+#if defined(_MSC_VER) ? defined(_DEBUG) : !defined(NDEBUG) && !defined(__OPTIMIZE__)
 #define CORVEL_DEBUG_CHECKS 1
 #else
 #define CORVEL_DEBUG_CHECKS 0
