@@ -32,13 +32,21 @@ void UnsizedFields::push_tv_setters(const TokenStream& lifetime,
     const FieldInfo& info = field.field;
     // With one field the companion's tail field is that field itself; with several it is
     // reached through the accessor methods the companion gets.
-    const Template& tmpl = single() ? kDirect : kThroughGetter;
-    inits.push_back(tmpl.expand({{"setter", info.setter()},
-                                 {"field_ty", info.ty()},
-                                 {"lt", lifetime},
-                                 {"vty", field.kind.varule_ty()},
-                                 {"accessor", info.accessor},
-                                 {"getter", info.getter()}}));
+    const TokenStream setter = info.setter();
+    const TokenStream vty = field.kind.varule_ty();
+    if (single()) {
+      inits.push_back(kDirect.expand({{"setter", setter},
+                                      {"field_ty", info.ty()},
+                                      {"lt", lifetime},
+                                      {"vty", vty},
+                                      {"accessor", info.accessor}}));
+    } else {
+      inits.push_back(kThroughGetter.expand({{"setter", setter},
+                                             {"field_ty", info.ty()},
+                                             {"lt", lifetime},
+                                             {"vty", vty},
+                                             {"getter", info.getter()}}));
+    }
   }
 }
 
