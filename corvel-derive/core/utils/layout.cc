@@ -72,12 +72,7 @@ TokenStream semi_for(const Fields& body) {
 TokenStream wrap_field_inits(const std::vector<TokenStream>& inits, const Fields& body) {
   static const Template kBraces("{ #inits }");
   static const Template kParens("( #inits )");
-  static const Template kSeparator(",");
-  TokenStream list;
-  for (std::size_t i = 0; i < inits.size(); ++i) {
-    if (i > 0) kSeparator.expand_into(list, {});
-    list.append(inits[i]);
-  }
+  const TokenStream list = syntax::join(inits);
   switch (body.kind) {
     case Fields::Kind::Unnamed:
       return kParens.expand({{"inits", list}});
