@@ -16,15 +16,7 @@ using utils::FieldInfo;
 namespace {
 
 // Joins `items` with commas, without a trailing one.
-TokenStream comma_separated(const std::vector<TokenStream>& items) {
-  static const Template kComma(",");
-  TokenStream out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) kComma.expand_into(out, {});
-    out.append(items[i]);
-  }
-  return out;
-}
+TokenStream comma_separated(const std::vector<TokenStream>& items) { return syntax::join(items); }
 
 // `{len_0}, {len_1}, ...`: every unsized field's own encoded length.
 TokenStream field_lengths(const UnsizedFields& unsized_fields) {
