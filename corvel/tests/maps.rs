@@ -337,7 +337,10 @@ fn hand_made_images() {
         <Map as VarULE>::validate_bytes(&[0, 0, 0, 0]),
         Err(UleError::parse::<Map>())
     );
-    assert!(Map::parse_bytes(&[]).is_ok_and(|m| m.is_empty() && m.len() == 0));
+    assert_eq!(
+        Map::parse_bytes(&[]).map(|m| (m.is_empty(), m.len())),
+        Ok((true, 0))
+    );
 }
 
 #[test]

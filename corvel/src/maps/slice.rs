@@ -194,19 +194,8 @@ impl<K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMapSlice<K, V> {
     /// The position of the key that `cmp` finds, by binary search: `cmp` tells how a key
     /// compares with the one sought, as for [`slice::binary_search_by`]. `Err` holds the
     /// position where such a key would go.
-    pub fn search_by(&self, mut cmp: impl FnMut(&K::GetType) -> Ordering) -> Result<usize, usize> {
-        let keys = self.keys_slice();
-        let (mut low, mut high) = (0, <K::Storage as MapStorage>::count(keys));
-        while low < high {
-            let mid = low + (high - low) / 2;
-            match <K::Storage as MapStorage>::item(keys, mid).map(&mut cmp) {
-                Some(Ordering::Less) => low = mid + 1,
-                Some(Ordering::Greater) => high = mid,
-                Some(Ordering::Equal) => return Ok(mid),
-                None => break,
-            }
-        }
-        Err(low)
+    pub fn search_by(&self, cmp: impl FnMut(&K::GetType) -> Ordering) -> Result<usize, usize> {
+        <K::Storage as MapStorage>::search_by(self.keys_slice(), cmp)
     }
 
     /// The position of `key`, or where it would go, by binary search.

@@ -45,6 +45,13 @@ pub trait MapStorage: Sealed + 'static {
     /// The element at `index`, or `None` past the end.
     fn item(store: &Self::Store, index: usize) -> Option<&Self::Item>;
 
+    /// Binary search of `store` as [`slice::binary_search_by`] does it: `cmp` tells how
+    /// an element compares with the one sought.
+    fn search_by(
+        store: &Self::Store,
+        cmp: impl FnMut(&Self::Item) -> Ordering,
+    ) -> Result<usize, usize>;
+
     /// `item` as the vector of its type reads it.
     fn value(item: &Self::Item) -> Self::Value<'_>;
 
@@ -102,6 +109,14 @@ impl<T: AsULE> MapStorage for CorvelSlice<T> {
     }
 
     #[inline]
+    fn search_by(
+        store: &Self::Store,
+        cmp: impl FnMut(&T::ULE) -> Ordering,
+    ) -> Result<usize, usize> {
+        store.as_ule_slice().binary_search_by(cmp)
+    }
+
+    #[inline]
     fn value(item: &T::ULE) -> T {
         T::from_unaligned(*item)
     }
@@ -151,6 +166,30 @@ impl<T: VarULE + ?Sized, F: VarCorvelFormat> MapStorage for VarCorvelSlice<T, F>
     #[inline]
     fn item(store: &Self::Store, index: usize) -> Option<&T> {
         store.get(index)
+    }
+
+    fn search_by(store: &Self::Store, mut cmp: impl FnMut(&T) -> Ordering) -> Result<usize, usize> {
+        // The search of `slice::binary_search_by`: halve the range without branching on
+        // the comparison, then look at the one element left.
+        let mut at = |i: usize| store.get(i).map_or(Ordering::Greater, &mut cmp);
+        let mut size = store.len();
+        if size == 0 {
+            return Err(0);
+        }
+        let mut base = 0;
+        while size > 1 {
+            let half = size / 2;
+            let mid = base + half;
+            if at(mid) != Ordering::Greater {
+                base = mid;
+            }
+            size -= half;
+        }
+        match at(base) {
+            Ordering::Equal => Ok(base),
+            Ordering::Less => Err(base + 1),
+            Ordering::Greater => Err(base),
+        }
     }
 
     #[inline]
