@@ -41,6 +41,32 @@
 //! With the default feature `derive`, the macros `#[derive(ULE)]`, `#[derive(VarULE)]`,
 //! `#[make_ule(Name)]` and `#[make_varule(Name)]` are re-exported; the feature `serde`
 //! adds `Serialize` and `Deserialize` for the containers.
+//!
+//! # Untrusted input
+//!
+//! Parsing (`parse_bytes` of every type) and deserialization never panic: bytes that are
+//! not a valid image are an [`UleError`](ule::UleError), values that do not fit a vector's
+//! index format a [`CapacityError`](vecs::CapacityError), both reported by a deserializer
+//! as its own error. Building a vector from values checks the same limits: the `From`
+//! impls panic when the values do not fit, the `try_` constructors
+//! ([`VarCorvel::try_from_elements`], [`VarCorvelCow::try_from_encodeable`]) return the
+//! error. The default index format, [`Index16`](vecs::Index16), holds at most 65 535
+//! elements and 65 535 bytes of data (64 KiB less one byte), also in the tail of a
+//! `make_varule` companion with several unsized fields; [`Index32`](vecs::Index32) holds
+//! more.
+//!
+//! # Comparisons
+//!
+//! Equality of every [`VarULE`](ule::VarULE) value is equality of its bytes, as the trait
+//! asks: for [`CorvelSlice`] of floats this differs from the equality of the values (a NaN
+//! equals itself, `0.0` differs from `-0.0`). [`Corvel`], which is not one, compares
+//! its values, as a `Vec` does.
+//!
+//! The companion types of the attribute macros compare their bytes for equality too. A
+//! `make_varule` companion and the companion of a `make_ule` struct order as the source
+//! type does (they convert both sides back and compare those); the companion of a
+//! `make_ule` enum orders by discriminant, which is the enum's own order only when its
+//! `Ord` is the derived one.
 
 #![no_std]
 #![deny(unsafe_op_in_unsafe_fn)]

@@ -4,6 +4,9 @@
 //! itself for a [`VarCorvelCow`]. Other formats see the raw bytes through
 //! `serialize_bytes`; deserializing borrows them when the format lends its input (zero
 //! copy) and copies them otherwise, validating them in both cases.
+//!
+//! Deserializing never panics on any input: invalid bytes, and values that do not fit a
+//! vector's index format, are errors of the deserializer.
 
 use alloc::boxed::Box;
 use alloc::vec::Vec;
@@ -169,7 +172,7 @@ where
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
         if deserializer.is_human_readable() {
             let elements = Vec::<Box<T>>::deserialize(deserializer)?;
-            Ok(VarCorvel::from_elements(&elements))
+            VarCorvel::try_from_elements(&elements).map_err(de::Error::custom)
         } else {
             deserialize_raw(deserializer)
         }

@@ -199,3 +199,153 @@ fn fixed_size_images() {
     );
     assert!(<[corvel::ule::CharULE] as VarULE>::parse_bytes(&[0x41, 0, 0]).is_ok());
 }
+
+/// A zero-sized value whose ULE form is not: a slice of it takes no memory, however long,
+/// while its encoding would be three bytes per element.
+#[derive(Copy, Clone)]
+struct Nothing;
+
+/// `len` values of `Nothing`, made without a loop.
+fn nothings(len: usize) -> &'static [Nothing] {
+    // SAFETY: a dangling, aligned pointer is valid for reads of any number of values of a
+    // zero-sized type, which cover no memory and need no initialisation.
+    unsafe { std::slice::from_raw_parts(std::ptr::NonNull::<Nothing>::dangling().as_ptr(), len) }
+}
+
+impl corvel::ule::AsULE for Nothing {
+    type ULE = corvel::ule::CharULE;
+    fn to_unaligned(self) -> Self::ULE {
+        corvel::ule::CharULE::from_char('\0')
+    }
+    fn from_unaligned(_: Self::ULE) -> Self {
+        Nothing
+    }
+}
+
+/// Vectors and tails built from values that their index format cannot hold: the `try_`
+/// constructors return the error, the panicking ones panic with the same text, and the
+/// largest values that fit build both ways.
+#[test]
+fn values_that_do_not_fit_are_refused_before_anything_is_written() {
+    use corvel::vecs::CapacityError;
+    use corvel::{VarCorvel, VarCorvelCow};
+
+    /// Builds the value, through the fallible constructor or the panicking one.
+    type Build = fn(fallible: bool) -> Result<usize, CapacityError>;
+    fn strs<F: corvel::vecs::VarCorvelFormat>(
+        elements: &[String],
+        fallible: bool,
+    ) -> Result<usize, CapacityError> {
+        if fallible {
+            VarCorvel::<str, F>::try_from_elements(elements).map(|v| v.as_bytes().len())
+        } else {
+            Ok(VarCorvel::<str, F>::from(elements).as_bytes().len())
+        }
+    }
+    fn multi<const N: usize, F: corvel::vecs::VarCorvelFormat>(
+        lengths: [usize; N],
+        fallible: bool,
+    ) -> Result<usize, CapacityError> {
+        if fallible {
+            MultiFieldsULE::<N, F>::try_compute_encoded_len_for(lengths)
+        } else {
+            Ok(MultiFieldsULE::<N, F>::compute_encoded_len_for(lengths))
+        }
+    }
+    fn cow<V: VarULE + ?Sized, E: corvel::ule::EncodeAsVarULE<V> + ?Sized>(
+        value: &E,
+        fallible: bool,
+    ) -> Result<usize, CapacityError> {
+        if fallible {
+            VarCorvelCow::<V>::try_from_encodeable(value).map(|v| v.as_bytes().len())
+        } else {
+            Ok(VarCorvelCow::<V>::from_encodeable(value).as_bytes().len())
+        }
+    }
+    /// `count` strings of `len` bytes.
+    fn n(count: usize, len: usize) -> Vec<String> {
+        vec!["x".repeat(len); count]
+    }
+
+    let cases: [(&str, Build, Result<usize, &str>); 12] = [
+        (
+            "256 elements behind a one-byte index",
+            |f| strs::<Index8>(&n(256, 0), f),
+            Err("element count of 256 does not fit the Index8 index format (at most 255)"),
+        ),
+        (
+            "255 elements fit it",
+            |f| strs::<Index8>(&n(255, 0), f),
+            Ok(255),
+        ),
+        (
+            "256 bytes of data behind a one-byte index",
+            |f| strs::<Index8>(&n(2, 128), f),
+            Err("data length of 256 does not fit the Index8 index format (at most 255)"),
+        ),
+        (
+            "65 536 elements behind the default index",
+            |f| strs::<Index16>(&n(65_536, 0), f),
+            Err("element count of 65536 does not fit the Index16 index format (at most 65535)"),
+        ),
+        (
+            "70 000 bytes of data behind the default index",
+            |f| strs::<Index16>(&n(1, 70_000), f),
+            Err("data length of 70000 does not fit the Index16 index format (at most 65535)"),
+        ),
+        (
+            "65 535 bytes fit it",
+            |f| strs::<Index16>(&n(1, 65_535), f),
+            Ok(65_537),
+        ),
+        (
+            "the wide index holds more",
+            |f| strs::<Index32>(&n(2, 70_000), f),
+            Ok(140_008),
+        ),
+        (
+            "an inner vector that does not fit, inside one that does",
+            |f| cow::<VarCorvelSlice<VarCorvelSlice<str, Index8>>, _>(&[n(256, 0)][..], f),
+            Err("element count of 256 does not fit the Index8 index format"),
+        ),
+        (
+            "fields that do not fit a multi-field tail together",
+            |f| multi::<2, Index16>([70_000, 0], f),
+            Err("data length of 70000 does not fit the Index16 index format"),
+        ),
+        (
+            "fields that fit it",
+            |f| multi::<3, Index8>([250, 0, 5], f),
+            Ok(257),
+        ),
+        (
+            "a vector whose encoded length overflows usize",
+            |f| cow::<CorvelSlice<Nothing>, _>(nothings(usize::MAX / 2), f),
+            Err("encoded length overflows usize"),
+        ),
+        (
+            "elements whose total length overflows usize",
+            |f| {
+                let half = nothings(usize::MAX / 6 + 1);
+                cow::<VarCorvelSlice<CorvelSlice<Nothing>, Index32>, _>(&[half, half][..], f)
+            },
+            Err("data length overflows usize"),
+        ),
+    ];
+    for (what, build, expected) in cases {
+        let fallible = build(true).map_err(|error| error.to_string());
+        match expected {
+            Ok(len) => {
+                assert_eq!(fallible, Ok(len), "{what}");
+                assert_eq!(build(false), Ok(len), "{what}");
+            }
+            Err(message) => {
+                let error = fallible.expect_err(what);
+                assert!(error.starts_with(message), "{what}: {error}");
+                let panic = std::panic::catch_unwind(|| build(false)).expect_err(what);
+                let text = panic.downcast_ref::<String>().map_or("", String::as_str);
+                assert_eq!(text, format!("corvel: {error}"), "{what}");
+            }
+        }
+    }
+}

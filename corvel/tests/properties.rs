@@ -18,12 +18,17 @@ trait Format {
     /// The size of the generated values: small enough for the narrowest index format to
     /// hold most of them.
     const GEN_SIZE: usize = 30;
-    /// Whether the value fits the format at all (the narrow index formats refuse large
-    /// data with a panic, which is tested elsewhere).
+    /// Whether the value fits the format at all: the narrow index formats refuse large
+    /// data, the fallible constructors with an error and the others with a panic.
     fn fits(_value: &Self::Value) -> bool {
         true
     }
     fn encode(value: &Self::Value) -> Vec<u8>;
+    /// The encoding through the fallible constructor, `None` when it refuses the value;
+    /// formats with a limit implement it.
+    fn try_encode(value: &Self::Value) -> Option<Vec<u8>> {
+        Some(Self::encode(value))
+    }
     /// `None` when the bytes are rejected.
     fn decode(bytes: &[u8]) -> Option<Self::Value>;
 }
@@ -84,6 +89,12 @@ fn check<T: Format + 'static>() {
         }
         TestResult::from_bool(T::decode(&T::encode(&value)).as_ref() == Some(&value))
     }
+    fn fallible<T: Format>(value: T::Value) -> bool {
+        match T::try_encode(&value) {
+            Some(bytes) => T::fits(&value) && bytes == T::encode(&value),
+            None => !T::fits(&value),
+        }
+    }
     fn random<T: Format>(bytes: Vec<u8>) -> bool {
         accepted_is_canonical::<T>(&bytes)
     }
@@ -97,6 +108,7 @@ fn check<T: Format + 'static>() {
     }
     let qc = || QuickCheck::new().tests(TESTS).gen(Gen::new(T::GEN_SIZE));
     qc().quickcheck(round_trip::<T> as fn(T::Value) -> TestResult);
+    qc().quickcheck(fallible::<T> as fn(T::Value) -> bool);
     qc().quickcheck(random::<T> as fn(Vec<u8>) -> bool);
     qc().quickcheck(damaged::<T> as fn(T::Value, Vec<Edit>) -> TestResult);
 }
@@ -159,6 +171,10 @@ impl<F: VarCorvelFormat> Format for VarStr<F> {
     fn encode(value: &Vec<String>) -> Vec<u8> {
         VarCorvel::<str, F>::from(value).as_bytes().to_vec()
     }
+    fn try_encode(value: &Vec<String>) -> Option<Vec<u8>> {
+        let v = VarCorvel::<str, F>::try_from_elements(value).ok()?;
+        Some(v.as_bytes().to_vec())
+    }
     fn decode(bytes: &[u8]) -> Option<Vec<String>> {
         let slice = VarCorvelSlice::<str, F>::parse_bytes(bytes).ok()?;
         Some(slice.iter().map(String::from).collect())
@@ -176,6 +192,10 @@ impl<F: VarCorvelFormat> Format for VarBytes<F> {
     fn encode(value: &Vec<Vec<u8>>) -> Vec<u8> {
         VarCorvel::<[u8], F>::from(value).as_bytes().to_vec()
     }
+    fn try_encode(value: &Vec<Vec<u8>>) -> Option<Vec<u8>> {
+        let v = VarCorvel::<[u8], F>::try_from_elements(value).ok()?;
+        Some(v.as_bytes().to_vec())
+    }
     fn decode(bytes: &[u8]) -> Option<Vec<Vec<u8>>> {
         let slice = VarCorvelSlice::<[u8], F>::parse_bytes(bytes).ok()?;
         Some(slice.iter().map(<[u8]>::to_vec).collect())
@@ -191,13 +211,13 @@ impl<F: VarCorvelFormat> Format for VarU16Slices<F> {
         fits_format::<F>(value.iter().map(|v| 2 * v.len()), value.len())
     }
     fn encode(value: &Vec<Vec<u16>>) -> Vec<u8> {
-        let unaligned: Vec<Vec<RawBytesULE<2>>> = value
-            .iter()
-            .map(|v| v.iter().map(|&x| x.to_unaligned()).collect())
-            .collect();
-        VarCorvel::<[RawBytesULE<2>], F>::from(&unaligned)
+        VarCorvel::<[RawBytesULE<2>], F>::from(&Self::unaligned(value))
             .as_bytes()
             .to_vec()
+    }
+    fn try_encode(value: &Vec<Vec<u16>>) -> Option<Vec<u8>> {
+        let v = VarCorvel::<[RawBytesULE<2>], F>::try_from_elements(&Self::unaligned(value));
+        Some(v.ok()?.as_bytes().to_vec())
     }
     fn decode(bytes: &[u8]) -> Option<Vec<Vec<u16>>> {
         let slice = VarCorvelSlice::<[RawBytesULE<2>], F>::parse_bytes(bytes).ok()?;
@@ -207,6 +227,15 @@ impl<F: VarCorvelFormat> Format for VarU16Slices<F> {
                 .map(|s| s.iter().map(|&u| u16::from_unaligned(u)).collect())
                 .collect(),
         )
+    }
+}
+
+impl<F> VarU16Slices<F> {
+    fn unaligned(value: &[Vec<u16>]) -> Vec<Vec<RawBytesULE<2>>> {
+        value
+            .iter()
+            .map(|v| v.iter().map(|&x| x.to_unaligned()).collect())
+            .collect()
     }
 }
 
@@ -223,6 +252,10 @@ impl<F: VarCorvelFormat> Format for VarCorvels<F> {
             .as_bytes()
             .to_vec()
     }
+    fn try_encode(value: &Vec<Vec<u16>>) -> Option<Vec<u8>> {
+        let v = VarCorvel::<CorvelSlice<u16>, F>::try_from_elements(value).ok()?;
+        Some(v.as_bytes().to_vec())
+    }
     fn decode(bytes: &[u8]) -> Option<Vec<Vec<u16>>> {
         let slice = VarCorvelSlice::<CorvelSlice<u16>, F>::parse_bytes(bytes).ok()?;
         Some(slice.iter().map(CorvelSlice::to_vec).collect())
@@ -237,18 +270,17 @@ impl<F: VarCorvelFormat> Format for Multi<F> {
     fn fits((text, bytes, numbers): &Self::Value) -> bool {
         fits_format::<F>([text.len(), bytes.len(), 2 * numbers.len()].into_iter(), 3)
     }
-    fn encode((text, bytes, numbers): &Self::Value) -> Vec<u8> {
-        let lengths = [text.len(), bytes.len(), numbers.len() * 2];
-        let mut out = vec![0u8; MultiFieldsULE::<3, F>::compute_encoded_len_for(lengths)];
-        let multi =
-            MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
-        // SAFETY: the fields are read back with the types they are written with.
-        unsafe {
-            multi.set_field_at::<str, String>(0, text);
-            multi.set_field_at::<[u8], Vec<u8>>(1, bytes);
-            multi.set_field_at::<CorvelSlice<u16>, Vec<u16>>(2, numbers);
-        }
-        out
+    fn encode(value: &Self::Value) -> Vec<u8> {
+        let lengths = [value.0.len(), value.1.len(), value.2.len() * 2];
+        Self::write(
+            value,
+            MultiFieldsULE::<3, F>::compute_encoded_len_for(lengths),
+        )
+    }
+    fn try_encode(value: &Self::Value) -> Option<Vec<u8>> {
+        let lengths = [value.0.len(), value.1.len(), value.2.len() * 2];
+        let len = MultiFieldsULE::<3, F>::try_compute_encoded_len_for(lengths).ok()?;
+        Some(Self::write(value, len))
     }
     fn decode(bytes: &[u8]) -> Option<Self::Value> {
         let multi = MultiFieldsULE::<3, F>::parse_bytes(bytes).ok()?;
@@ -263,6 +295,23 @@ impl<F: VarCorvelFormat> Format for Multi<F> {
                 multi.get_field::<CorvelSlice<u16>>(2).to_vec(),
             ))
         }
+    }
+}
+
+impl<F: VarCorvelFormat> Multi<F> {
+    /// Writes the three fields into `len` bytes, their encoded length.
+    fn write((text, bytes, numbers): &(String, Vec<u8>, Vec<u16>), len: usize) -> Vec<u8> {
+        let lengths = [text.len(), bytes.len(), numbers.len() * 2];
+        let mut out = vec![0u8; len];
+        let multi =
+            MultiFieldsULE::<3, F>::new_from_lengths_partially_initialized(lengths, &mut out);
+        // SAFETY: the fields are read back with the types they are written with.
+        unsafe {
+            multi.set_field_at::<str, String>(0, text);
+            multi.set_field_at::<[u8], Vec<u8>>(1, bytes);
+            multi.set_field_at::<CorvelSlice<u16>, Vec<u16>>(2, numbers);
+        }
+        out
     }
 }
 
@@ -314,4 +363,82 @@ fn multi_field_values() {
     check::<Multi<Index8>>();
     check::<Multi<Index16>>();
     check::<Multi<Index32>>();
+}
+
+/// A float from a few values whose equality differs from the equality of their bytes:
+/// both zeros, NaNs of three patterns, and ordinary numbers to order them against.
+#[derive(Clone, Copy, Debug)]
+struct Float(f32);
+
+impl Arbitrary for Float {
+    fn arbitrary(g: &mut Gen) -> Self {
+        let nan = f32::from_bits(0x7fc0_0001);
+        let choices = [
+            0.0,
+            -0.0,
+            f32::NAN,
+            -f32::NAN,
+            nan,
+            1.0,
+            -1.0,
+            f32::INFINITY,
+        ];
+        Float(*g.choose(&choices).unwrap())
+    }
+}
+
+/// Float slices are equal when their bytes are, as every `VarULE` value; their ordering
+/// says `Equal` exactly then, is antisymmetric and transitive, and keeps the order of the
+/// values wherever that is strict. The vectors over them compare their values.
+#[test]
+fn float_slices_compare_as_their_bytes() {
+    use std::cmp::Ordering;
+
+    fn consistent(values: Vec<Vec<Float>>) -> TestResult {
+        if values.len() < 3 {
+            return TestResult::discard();
+        }
+        let values: Vec<Vec<f32>> = values
+            .iter()
+            .map(|v| v.iter().map(|f| f.0).collect())
+            .collect();
+        let owned: Vec<Corvel<f32>> = values.iter().map(Corvel::from).collect();
+        let slices: Vec<&CorvelSlice<f32>> = owned.iter().map(|c| &**c).collect();
+        let nested: Vec<VarCorvel<CorvelSlice<f32>>> = values
+            .windows(2)
+            .map(VarCorvel::from)
+            .collect();
+        for (x, y) in [(0, 1), (1, 2), (0, 2), (1, 0), (2, 1), (2, 0), (0, 0)] {
+            let (a, b) = (slices[x], slices[y]);
+            let equal_bytes = a.as_bytes() == b.as_bytes();
+            let order = a.partial_cmp(b);
+            let by_values = values[x].partial_cmp(&values[y]);
+            let ok = (a == b) == equal_bytes
+                && (order == Some(Ordering::Equal)) == equal_bytes
+                && order == b.partial_cmp(a).map(Ordering::reverse)
+                && (by_values == Some(Ordering::Equal)
+                    || by_values.is_none()
+                    || order == by_values)
+                && (owned[x] == owned[y]) == (values[x] == values[y]);
+            if !ok {
+                return TestResult::failed();
+            }
+            if let (Some(m), Some(n)) = (nested.get(x), nested.get(y)) {
+                let equal_bytes = m.as_bytes() == n.as_bytes();
+                if (m == n) != equal_bytes
+                    || (m.partial_cmp(n) == Some(Ordering::Equal)) != equal_bytes
+                {
+                    return TestResult::failed();
+                }
+            }
+        }
+        let (a, b, c) = (slices[0], slices[1], slices[2]);
+        let less =
+            |p: &CorvelSlice<f32>, q: &CorvelSlice<f32>| p.partial_cmp(q) == Some(Ordering::Less);
+        TestResult::from_bool(!(less(a, b) && less(b, c)) || less(a, c))
+    }
+    QuickCheck::new()
+        .tests(TESTS)
+        .gen(Gen::new(4))
+        .quickcheck(consistent as fn(Vec<Vec<Float>>) -> TestResult);
 }

@@ -4,7 +4,7 @@
 
 use std::borrow::Cow;
 
-use corvel::vecs::Index8;
+use corvel::vecs::{Index32, Index8};
 use corvel::{Corvel, CorvelSlice, VarCorvel, VarCorvelCow, VarCorvelSlice};
 use serde::{Deserialize, Serialize};
 
@@ -162,4 +162,78 @@ fn cow_strings_round_trip_through_json_escapes() {
     assert_eq!(back, title);
     let cow: Cow<str> = Cow::Borrowed(&back);
     assert_eq!(cow, "quote \" and é");
+}
+
+/// A JSON array of `n` copies of `element`.
+fn json_array(element: &str, n: usize) -> String {
+    format!("[{}]", vec![element; n].join(","))
+}
+
+#[test]
+fn values_that_do_not_fit_the_index_format_are_deserializer_errors() {
+    type Parse = fn(&str) -> Result<usize, serde_json::Error>;
+    let long = |n: usize| format!("[\"{}\"]", "x".repeat(n));
+    let cases: [(&str, String, Parse, Option<&str>); 8] = [
+        (
+            "256 strings behind a one-byte index",
+            json_array("\"\"", 256),
+            |json| serde_json::from_str::<VarCorvel<str, Index8>>(json).map(|v| v.len()),
+            Some("element count of 256 does not fit the Index8 index format"),
+        ),
+        (
+            "255 strings fit it",
+            json_array("\"\"", 255),
+            |json| serde_json::from_str::<VarCorvel<str, Index8>>(json).map(|v| v.len()),
+            None,
+        ),
+        (
+            "256 bytes of data behind a one-byte index",
+            format!("[{}]", json_array("0", 256)),
+            |json| serde_json::from_str::<VarCorvel<[u8], Index8>>(json).map(|v| v.len()),
+            Some("data length of 256 does not fit the Index8 index format"),
+        ),
+        (
+            "65 536 strings behind the default index",
+            json_array("\"\"", 65_536),
+            |json| serde_json::from_str::<VarCorvel<str>>(json).map(|v| v.len()),
+            Some("element count of 65536 does not fit the Index16 index format"),
+        ),
+        (
+            "a 70 000-byte string behind the default index",
+            long(70_000),
+            |json| serde_json::from_str::<VarCorvel<str>>(json).map(|v| v.len()),
+            Some("data length of 70000 does not fit the Index16 index format"),
+        ),
+        (
+            "65 535 bytes fit it",
+            long(65_535),
+            |json| serde_json::from_str::<VarCorvel<str>>(json).map(|v| v.len()),
+            None,
+        ),
+        (
+            "the same string behind the wide index",
+            long(70_000),
+            |json| serde_json::from_str::<VarCorvel<str, Index32>>(json).map(|v| v.len()),
+            None,
+        ),
+        (
+            "two blobs that fit alone but not together, inside a struct",
+            format!(
+                "[[],[],[],[{},{}],\"\",[]]",
+                json_array("0", 200),
+                json_array("0", 56)
+            ),
+            |json| serde_json::from_str::<Catalog>(json).map(|c| c.blobs.len()),
+            Some("data length of 256 does not fit the Index8 index format"),
+        ),
+    ];
+    for (what, json, parse, expected) in cases {
+        match (parse(&json), expected) {
+            (Ok(_), None) => {}
+            (Err(error), Some(expected)) => {
+                assert!(error.to_string().contains(expected), "{what}: {error}")
+            }
+            (result, _) => panic!("{what}: {:?}", result.map_err(|e| e.to_string())),
+        }
+    }
 }

@@ -7,6 +7,7 @@ use alloc::vec;
 use alloc::vec::Vec;
 
 use super::{box_from_bytes_unchecked, VarULE, ULE};
+use crate::vecs::CapacityError;
 
 /// A value that can be written as the bytes of the [`VarULE`] type `V`: `String` as
 /// `str`, `Vec<T>` as `[T]`, a user struct as its `make_varule` companion, and so on.
@@ -22,8 +23,9 @@ use super::{box_from_bytes_unchecked, VarULE, ULE};
 /// [`encode_var_ule_write`](Self::encode_var_ule_write) must leave bytes that pass
 /// `V::validate_bytes`, and both methods must agree with
 /// [`encode_var_ule_as_slices`](Self::encode_var_ule_as_slices) where that is implemented.
-/// Containers and [`encode_varule_to_box`] build a `V` from the written bytes without
-/// validating them again outside debug builds.
+/// [`try_encode_var_ule_len`](Self::try_encode_var_ule_len) must return either
+/// `Ok(self.encode_var_ule_len())` or an error. Containers and [`encode_varule_to_box`]
+/// build a `V` from the written bytes without validating them again outside debug builds.
 pub unsafe trait EncodeAsVarULE<V: VarULE + ?Sized> {
     /// Calls `cb` with byte slices whose concatenation is the encoding, and returns what
     /// it returns.
@@ -52,23 +54,56 @@ pub unsafe trait EncodeAsVarULE<V: VarULE + ?Sized> {
             "encoding is shorter than its destination"
         );
     }
+
+    /// The length of the encoding in bytes, or the reason there is no encoding: an index
+    /// format inside it that cannot hold the values (where
+    /// [`encode_var_ule_len`](Self::encode_var_ule_len) panics).
+    ///
+    /// The provided method returns `Ok(self.encode_var_ule_len())`; encoders whose length
+    /// can panic, as the index-based ones of this crate, implement it without panicking.
+    #[inline]
+    fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
+        Ok(self.encode_var_ule_len())
+    }
 }
 
 /// Encodes `value` into a new box of `V`.
 ///
+/// Panics when an index format inside the encoding cannot hold the values (more than
+/// 65 535 bytes of data behind the default [`Index16`](crate::vecs::Index16), for
+/// instance); [`VarCorvelCow::try_from_encodeable`](crate::VarCorvelCow::try_from_encodeable)
+/// returns that as an error.
+///
 /// In debug builds the written bytes are validated as `V` before they are used, which
 /// catches an [`EncodeAsVarULE`] implementation that breaks its contract.
+#[track_caller]
 pub fn encode_varule_to_box<E, V>(value: &E) -> Box<V>
 where
     E: EncodeAsVarULE<V> + ?Sized,
     V: VarULE + ?Sized,
 {
-    let mut bytes: Box<[u8]> = vec![0u8; value.encode_var_ule_len()].into_boxed_slice();
+    match try_encode_varule_to_box(value) {
+        Ok(boxed) => boxed,
+        Err(error) => error.panic(),
+    }
+}
+
+/// Encodes `value` into a new box of `V`, or returns the error that makes
+/// [`encode_varule_to_box`] panic: an index format inside the encoding that cannot hold
+/// the values. Use it for values built from untrusted input.
+pub fn try_encode_varule_to_box<E, V>(value: &E) -> Result<Box<V>, CapacityError>
+where
+    E: EncodeAsVarULE<V> + ?Sized,
+    V: VarULE + ?Sized,
+{
+    let len = value.try_encode_var_ule_len()?;
+    let mut bytes: Box<[u8]> = vec![0u8; len].into_boxed_slice();
     value.encode_var_ule_write(&mut bytes);
     debug_assert_eq!(V::validate_bytes(&bytes), Ok(()));
     // SAFETY: the bytes were written by an encoder of `V` into a buffer of the length it
-    // asked for, so by the contract of `EncodeAsVarULE` they pass `V::validate_bytes`.
-    unsafe { box_from_bytes_unchecked(bytes) }
+    // asked for (`try_encode_var_ule_len` returns what `encode_var_ule_len` does, or an
+    // error), so by the contract of `EncodeAsVarULE` they pass `V::validate_bytes`.
+    Ok(unsafe { box_from_bytes_unchecked(bytes) })
 }
 
 // SAFETY: the encoding is the value's own bytes, which are a valid `V` (`VarULE` rule 3).

@@ -5,7 +5,7 @@ use core::marker::PhantomData;
 
 use super::{EncodeAsVarULE, UleError, VarULE};
 use crate::vecs::index::{self, Table};
-use crate::vecs::{Index16, VarCorvelFormat};
+use crate::vecs::{CapacityError, Index16, VarCorvelFormat};
 
 /// `N` variable-size fields, each of its own [`VarULE`] type, behind one index in the
 /// format `F`: the unsized tail of a `make_varule` companion with several unsized fields.
@@ -36,13 +36,24 @@ pub struct MultiFieldsULE<const N: usize, F = Index16> {
 
 impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
     /// The length in bytes of the encoding of fields of the given encoded lengths. Panics
-    /// when their total does not fit the format `F`.
+    /// when their total does not fit the format `F` (65 535 bytes for the default
+    /// [`Index16`]); [`try_compute_encoded_len_for`](Self::try_compute_encoded_len_for)
+    /// returns that as an error.
     #[track_caller]
     pub fn compute_encoded_len_for(lengths: [usize; N]) -> usize {
-        let data = index::data_len::<F>(lengths);
-        Self::table_len()
-            .checked_add(data)
-            .unwrap_or_else(|| panic!("corvel: encoded length overflows usize"))
+        match Self::try_compute_encoded_len_for(lengths) {
+            Ok(len) => len,
+            Err(error) => error.panic(),
+        }
+    }
+
+    /// The length in bytes of the encoding of fields of the given encoded lengths, or an
+    /// error when their total does not fit the format `F`.
+    pub fn try_compute_encoded_len_for(lengths: [usize; N]) -> Result<usize, CapacityError> {
+        let data = index::try_data_len::<F>(lengths.map(Ok))?;
+        index::table_len::<F>(N)
+            .and_then(|table| table.checked_add(data))
+            .ok_or_else(|| CapacityError::overflow("encoded length"))
     }
 
     /// Writes the index for fields of the given encoded lengths into `output` and views it

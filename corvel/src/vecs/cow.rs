@@ -7,6 +7,7 @@ use core::fmt;
 use core::hash::{Hash, Hasher};
 use core::ops::Deref;
 
+use super::CapacityError;
 use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, VarULE, ULE};
 
 enum CowInner<'a, V: ?Sized> {
@@ -40,9 +41,23 @@ impl<'a, V: VarULE + ?Sized> VarCorvelCow<'a, V> {
         }
     }
 
-    /// Encodes `value` into a new box.
+    /// Encodes `value` into a new box. Panics when an index format inside the encoding
+    /// cannot hold the values (more than 65 535 bytes of data behind the default
+    /// [`Index16`](super::Index16), for instance); see
+    /// [`try_from_encodeable`](Self::try_from_encodeable).
+    #[track_caller]
     pub fn from_encodeable<E: EncodeAsVarULE<V> + ?Sized>(value: &E) -> Self {
         Self::new_owned(encode_varule_to_box(value))
+    }
+
+    /// Encodes `value` into a new box, or returns why an index format inside the encoding
+    /// cannot hold the values. The constructor for values that come from untrusted input.
+    pub fn try_from_encodeable<E: EncodeAsVarULE<V> + ?Sized>(
+        value: &E,
+    ) -> Result<Self, CapacityError> {
+        // The encoding cannot panic once its length is known.
+        value.try_encode_var_ule_len()?;
+        Ok(Self::from_encodeable(value))
     }
 
     /// Validates `bytes` as a `V` and borrows them, without copying.

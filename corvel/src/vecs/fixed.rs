@@ -10,6 +10,7 @@ use core::iter::FusedIterator;
 use core::ops::Deref;
 use core::slice;
 
+use super::{order, CapacityError};
 use crate::ule::{AsULE, EncodeAsVarULE, Tavlin, UleError, VarULE, ULE};
 
 /// A slice of `T` values stored as `T::ULE`: the unsized form of [`Corvel<T>`](Corvel).
@@ -17,6 +18,25 @@ use crate::ule::{AsULE, EncodeAsVarULE, Tavlin, UleError, VarULE, ULE};
 /// Its bytes are the ULE images of the elements back to back, without header; any byte
 /// slice that validates as `[T::ULE]` is a `CorvelSlice<T>`. Elements are read out by
 /// value ([`get`](Self::get), [`iter`](Self::iter)), since they are not aligned.
+///
+/// # Comparisons
+///
+/// As for every [`VarULE`] value, two slices are equal when their bytes are: a slice of
+/// `f32::NAN` equals itself, and `[0.0]` differs from `[-0.0]`. For the integer types,
+/// `bool`, `char` and arrays of them this is the equality of the values. Ordering goes by
+/// the values, and between slices of equal values with different bytes by the bytes, so
+/// that it agrees with equality; hashing goes by the values. [`Corvel`] and the comparison
+/// with a `[T]` compare the values instead.
+///
+/// ```
+/// use corvel::{Corvel, CorvelSlice};
+///
+/// let nan = Corvel::<f32>::from([f32::NAN]);
+/// assert!(*nan == *nan.clone() && nan != nan.clone());
+/// let (zero, minus_zero) = (Corvel::<f32>::from([0.0]), Corvel::<f32>::from([-0.0]));
+/// assert!(*zero != *minus_zero && zero == minus_zero);
+/// assert!(*zero < *minus_zero);
+/// ```
 #[repr(transparent)]
 pub struct CorvelSlice<T: AsULE>([T::ULE]);
 
@@ -149,13 +169,14 @@ impl<T: AsULE + fmt::Debug> fmt::Debug for CorvelSlice<T> {
     }
 }
 
-impl<T: AsULE + PartialEq> PartialEq for CorvelSlice<T> {
+/// Byte equality, which `VarULE` asks of its values.
+impl<T: AsULE> PartialEq for CorvelSlice<T> {
     fn eq(&self, other: &Self) -> bool {
-        self.len() == other.len() && self.iter().eq(other.iter())
+        self.as_bytes() == other.as_bytes()
     }
 }
 
-impl<T: AsULE + Eq> Eq for CorvelSlice<T> {}
+impl<T: AsULE> Eq for CorvelSlice<T> {}
 
 impl<T: AsULE + PartialEq> PartialEq<[T]> for CorvelSlice<T> {
     fn eq(&self, other: &[T]) -> bool {
@@ -163,24 +184,33 @@ impl<T: AsULE + PartialEq> PartialEq<[T]> for CorvelSlice<T> {
     }
 }
 
+/// By the values; where they tie, by the bytes, so that `Some(Equal)` means equal bytes.
 impl<T: AsULE + PartialOrd> PartialOrd for CorvelSlice<T> {
     fn partial_cmp(&self, other: &Self) -> Option<Ordering> {
-        self.iter().partial_cmp(other.iter())
+        let by_values = self.iter().partial_cmp(other.iter());
+        order::partial(by_values, self.as_bytes(), other.as_bytes())
     }
 }
 
+/// By the values; where they tie, by the bytes, so that `Equal` means equal bytes.
 impl<T: AsULE + Ord> Ord for CorvelSlice<T> {
     fn cmp(&self, other: &Self) -> Ordering {
-        self.iter().cmp(other.iter())
+        let by_values = self.iter().cmp(other.iter());
+        order::total(by_values, self.as_bytes(), other.as_bytes())
     }
 }
 
 impl<T: AsULE + Hash> Hash for CorvelSlice<T> {
     fn hash<H: Hasher>(&self, state: &mut H) {
-        self.len().hash(state);
-        for x in self.iter() {
-            x.hash(state);
-        }
+        hash_values(self, state);
+    }
+}
+
+/// Hashes the length and the values of `slice`.
+fn hash_values<T: AsULE + Hash, H: Hasher>(slice: &CorvelSlice<T>, state: &mut H) {
+    slice.len().hash(state);
+    for x in slice.iter() {
+        x.hash(state);
     }
 }
 
@@ -251,8 +281,9 @@ enum CorvelInner<'a, T: AsULE> {
 /// A vector of `T` values stored as `T::ULE`, either borrowed from validated bytes or
 /// owned. It dereferences to [`CorvelSlice<T>`](CorvelSlice), which has the accessors.
 ///
-/// Comparison, ordering and hashing go by the `T` values, so a struct holding a `Corvel`
-/// can derive those traits.
+/// Comparison, ordering and hashing go by the `T` values, as for a `Vec<T>`, so a struct
+/// holding a `Corvel` can derive those traits. (The slice it dereferences to compares its
+/// bytes instead, which differs for floats: see [`CorvelSlice`].)
 pub struct Corvel<'a, T: AsULE> {
     inner: CorvelInner<'a, T>,
 }
@@ -370,7 +401,7 @@ impl<T: AsULE + fmt::Debug> fmt::Debug for Corvel<'_, T> {
 
 impl<'b, T: AsULE + PartialEq> PartialEq<Corvel<'b, T>> for Corvel<'_, T> {
     fn eq(&self, other: &Corvel<'b, T>) -> bool {
-        self.as_slice() == other.as_slice()
+        self.len() == other.len() && self.iter().eq(other.iter())
     }
 }
 
@@ -390,19 +421,19 @@ impl<T: AsULE + PartialEq> PartialEq<&[T]> for Corvel<'_, T> {
 
 impl<'b, T: AsULE + PartialOrd> PartialOrd<Corvel<'b, T>> for Corvel<'_, T> {
     fn partial_cmp(&self, other: &Corvel<'b, T>) -> Option<Ordering> {
-        self.as_slice().partial_cmp(other.as_slice())
+        self.iter().partial_cmp(other.iter())
     }
 }
 
 impl<T: AsULE + Ord> Ord for Corvel<'_, T> {
     fn cmp(&self, other: &Self) -> Ordering {
-        self.as_slice().cmp(other.as_slice())
+        self.iter().cmp(other.iter())
     }
 }
 
 impl<T: AsULE + Hash> Hash for Corvel<'_, T> {
     fn hash<H: Hasher>(&self, state: &mut H) {
-        self.as_slice().hash(state);
+        hash_values(self, state);
     }
 }
 
@@ -469,12 +500,30 @@ impl<'a, T: AsULE> Tavlin<'a, CorvelSlice<T>> for Corvel<'a, T> {
     }
 }
 
+/// The length of the ULE images of `values`, or an error when it overflows `usize` (a
+/// zero-sized `T` whose ULE form is not, in a vector longer than memory could hold).
+fn try_unaligned_len<T: AsULE>(values: &[T]) -> Result<usize, CapacityError> {
+    values
+        .len()
+        .checked_mul(core::mem::size_of::<T::ULE>())
+        .ok_or_else(|| CapacityError::overflow("encoded length"))
+}
+
+/// The length of the ULE images of `values`; panics when it overflows `usize`.
+#[track_caller]
+fn unaligned_len<T: AsULE>(values: &[T]) -> usize {
+    match try_unaligned_len(values) {
+        Ok(len) => len,
+        Err(error) => error.panic(),
+    }
+}
+
 /// Writes the ULE images of `values` into `dst`, which must be exactly their length.
 fn write_unaligned<T: AsULE>(values: &[T], dst: &mut [u8]) {
     let size = core::mem::size_of::<T::ULE>();
     assert_eq!(
         dst.len(),
-        values.len() * size,
+        unaligned_len(values),
         "destination does not fit the values"
     );
     if size == 0 {
@@ -487,7 +536,8 @@ fn write_unaligned<T: AsULE>(values: &[T], dst: &mut [u8]) {
 
 // SAFETY: the encoding is the ULE image of every value in order, each written from a
 // valid `T::ULE`, so it passes the element validator of `CorvelSlice<T>`; the length is
-// the number of values times the ULE size, which is what the writer fills.
+// the number of values times the ULE size (checked, so a length that overflows is never
+// taken modulo `usize`), which is what the writer fills.
 unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for [T] {
     fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
         let unaligned: Vec<T::ULE> = self.iter().map(|&v| v.to_unaligned()).collect();
@@ -495,15 +545,19 @@ unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for [T] {
     }
 
     fn encode_var_ule_len(&self) -> usize {
-        self.len() * core::mem::size_of::<T::ULE>()
+        unaligned_len(self)
     }
 
     fn encode_var_ule_write(&self, dst: &mut [u8]) {
         write_unaligned(self, dst);
     }
+
+    fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
+        try_unaligned_len(self)
+    }
 }
 
-/// Forwards the three methods to the `[T]` that `$self` derefs to.
+/// Forwards the methods to the `[T]` that `$self` derefs to.
 macro_rules! encode_values_through_deref {
     () => {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
@@ -511,11 +565,15 @@ macro_rules! encode_values_through_deref {
         }
 
         fn encode_var_ule_len(&self) -> usize {
-            <[T] as EncodeAsVarULE<CorvelSlice<T>>>::encode_var_ule_len(self)
+            unaligned_len(self)
         }
 
         fn encode_var_ule_write(&self, dst: &mut [u8]) {
             write_unaligned(self, dst);
+        }
+
+        fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
+            try_unaligned_len(self)
         }
     };
 }

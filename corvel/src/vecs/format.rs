@@ -19,8 +19,11 @@ pub(crate) use private::Sealed;
 /// or [`Index32`].
 ///
 /// A narrower format makes a smaller index but limits the data: an encoding whose element
-/// count or data length exceeds [`MAX_VALUE`](Self::MAX_VALUE) is refused with a panic when
-/// it is built, and rejected by validation when it is parsed. The trait is sealed.
+/// count or data length exceeds [`MAX_VALUE`](Self::MAX_VALUE) is refused when it is built
+/// (with a panic by the `From` impls, with a [`CapacityError`](super::CapacityError) by the
+/// `try_` constructors and by deserialization), and rejected by validation when it is
+/// parsed. The default [`Index16`] holds at most 65 535 elements and 65 535 bytes of data
+/// (64 KiB less one byte); [`Index32`] is the way out for more. The trait is sealed.
 pub trait VarCorvelFormat:
     Sealed + Copy + Debug + Default + Eq + Ord + Hash + Send + Sync + 'static
 {

@@ -10,7 +10,8 @@
 use core::marker::PhantomData;
 use core::ops::Range;
 
-use super::format::{Sealed, VarCorvelFormat};
+use super::capacity::CapacityError;
+use super::format::VarCorvelFormat;
 
 /// Reads word `pos` of `table`; `None` when the word lies outside `table` or the value
 /// does not fit a `usize`.
@@ -34,17 +35,27 @@ pub(crate) fn write_word<F: VarCorvelFormat>(table: &mut [u8], pos: usize, value
     table[start..start + F::INDEX_WIDTH].copy_from_slice(&le[..F::INDEX_WIDTH]);
 }
 
-/// Panics with a message naming the format when `value` (a count, an offset or a data
-/// length, named by `what`) does not fit it.
+/// Checks that `value` (a count, an offset or a data length, named by `what`) fits the
+/// format; the error names the format.
+#[inline]
+pub(crate) fn fits<F: VarCorvelFormat>(
+    what: &'static str,
+    value: usize,
+) -> Result<(), CapacityError> {
+    if value <= F::MAX_VALUE {
+        Ok(())
+    } else {
+        Err(CapacityError::does_not_fit::<F>(what, value))
+    }
+}
+
+/// Panics with the message of [`fits`] when `value` does not fit the format.
 #[inline]
 #[track_caller]
-pub(crate) fn check_fits<F: VarCorvelFormat>(what: &str, value: usize) {
-    assert!(
-        value <= F::MAX_VALUE,
-        "corvel: {what} of {value} does not fit the {} index format (at most {}); use a wider format",
-        <F as Sealed>::NAME,
-        F::MAX_VALUE
-    );
+pub(crate) fn check_fits<F: VarCorvelFormat>(what: &'static str, value: usize) {
+    if let Err(error) = fits::<F>(what, value) {
+        error.panic();
+    }
 }
 
 /// The size of the table of `count` elements, in bytes; `None` on overflow.
@@ -53,15 +64,19 @@ pub(crate) fn table_len<F: VarCorvelFormat>(count: usize) -> Option<usize> {
     count.saturating_sub(1).checked_mul(F::INDEX_WIDTH)
 }
 
-/// The total of `lengths`. Panics when it overflows or does not fit the format.
-#[track_caller]
-pub(crate) fn data_len<F: VarCorvelFormat>(lengths: impl IntoIterator<Item = usize>) -> usize {
-    let total = lengths
-        .into_iter()
-        .try_fold(0usize, usize::checked_add)
-        .unwrap_or_else(|| panic!("corvel: data length overflows usize"));
-    check_fits::<F>("data length", total);
-    total
+/// The total of `lengths`, or the first error among them; an error when the total
+/// overflows or does not fit the format.
+pub(crate) fn try_data_len<F: VarCorvelFormat>(
+    lengths: impl IntoIterator<Item = Result<usize, CapacityError>>,
+) -> Result<usize, CapacityError> {
+    let mut total = 0usize;
+    for len in lengths {
+        total = total
+            .checked_add(len?)
+            .ok_or_else(|| CapacityError::overflow("data length"))?;
+    }
+    fits::<F>("data length", total)?;
+    Ok(total)
 }
 
 /// Writes the table of elements of the given lengths into `table`, which must be exactly

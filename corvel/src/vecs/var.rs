@@ -10,8 +10,10 @@ use core::iter::FusedIterator;
 use core::marker::PhantomData;
 use core::ops::Deref;
 
+use super::capacity::CapacityError;
 use super::format::{Index16, VarCorvelFormat};
 use super::index::{self, read_word, Table};
+use super::order;
 use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, UleError, VarULE};
 
 /// A slice of variable-size values of the [`VarULE`] type `T` (`str`, `[u8]`, a
@@ -206,23 +208,31 @@ impl<T: VarULE + ?Sized + fmt::Debug, F: VarCorvelFormat> fmt::Debug for VarCorv
     }
 }
 
-impl<T: VarULE + ?Sized + PartialEq, F: VarCorvelFormat> PartialEq for VarCorvelSlice<T, F> {
+/// Byte equality, which `VarULE` asks of its values. Since every valid slice has one
+/// image, it is the equality of the elements when theirs is byte equality too.
+impl<T: VarULE + ?Sized, F: VarCorvelFormat> PartialEq for VarCorvelSlice<T, F> {
     fn eq(&self, other: &Self) -> bool {
-        self.len() == other.len() && self.iter().eq(other.iter())
+        self.entire_slice == other.entire_slice
     }
 }
 
-impl<T: VarULE + ?Sized + Eq, F: VarCorvelFormat> Eq for VarCorvelSlice<T, F> {}
+impl<T: VarULE + ?Sized, F: VarCorvelFormat> Eq for VarCorvelSlice<T, F> {}
 
+/// By the elements; where they tie, by the bytes, so that `Some(Equal)` means equal bytes
+/// even for elements whose ordering is looser than their equality.
 impl<T: VarULE + ?Sized + PartialOrd, F: VarCorvelFormat> PartialOrd for VarCorvelSlice<T, F> {
     fn partial_cmp(&self, other: &Self) -> Option<Ordering> {
-        self.iter().partial_cmp(other.iter())
+        let by_elements = self.iter().partial_cmp(other.iter());
+        order::partial(by_elements, self.as_bytes(), other.as_bytes())
     }
 }
 
+/// By the elements; where they tie, by the bytes, so that `Equal` means equal bytes even
+/// for elements whose ordering is looser than their equality.
 impl<T: VarULE + ?Sized + Ord, F: VarCorvelFormat> Ord for VarCorvelSlice<T, F> {
     fn cmp(&self, other: &Self) -> Ordering {
-        self.iter().cmp(other.iter())
+        let by_elements = self.iter().cmp(other.iter());
+        order::total(by_elements, self.as_bytes(), other.as_bytes())
     }
 }
 
@@ -307,24 +317,40 @@ impl<T: VarULE + ?Sized + fmt::Debug, F: VarCorvelFormat> fmt::Debug
     }
 }
 
-/// The encoded length of `elements` as a `VarCorvelSlice` in format `F`. Panics when the
-/// element count or the data length does not fit the format.
-fn encoded_len<V, F, E>(elements: &[E]) -> usize
+/// The encoded length of `elements` as a `VarCorvelSlice` in format `F`, or an error when
+/// the element count or the data length does not fit the format (or an element's own
+/// encoding does not fit its formats).
+fn try_encoded_len<V, F, E>(elements: &[E]) -> Result<usize, CapacityError>
 where
     V: VarULE + ?Sized,
     F: VarCorvelFormat,
     E: EncodeAsVarULE<V>,
 {
     if elements.is_empty() {
-        return 0;
+        return Ok(0);
     }
-    index::check_fits::<F>("element count", elements.len());
-    let data = index::data_len::<F>(elements.iter().map(E::encode_var_ule_len));
+    index::fits::<F>("element count", elements.len())?;
+    let data = index::try_data_len::<F>(elements.iter().map(E::try_encode_var_ule_len))?;
     elements
         .len()
         .checked_mul(F::INDEX_WIDTH)
         .and_then(|header| header.checked_add(data))
-        .unwrap_or_else(|| panic!("corvel: encoded length overflows usize"))
+        .ok_or_else(|| CapacityError::overflow("encoded length"))
+}
+
+/// The encoded length of `elements` as a `VarCorvelSlice` in format `F`. Panics when the
+/// element count or the data length does not fit the format.
+#[track_caller]
+fn encoded_len<V, F, E>(elements: &[E]) -> usize
+where
+    V: VarULE + ?Sized,
+    F: VarCorvelFormat,
+    E: EncodeAsVarULE<V>,
+{
+    match try_encoded_len::<V, F, E>(elements) {
+        Ok(len) => len,
+        Err(error) => error.panic(),
+    }
 }
 
 /// Writes `elements` as a `VarCorvelSlice` in format `F` into `dst`, which must be
@@ -361,7 +387,9 @@ where
 // own encoding, which is a valid `V` by the contract of `E`; the index is written from
 // the same lengths that delimit the elements, with starts that do not decrease, and the
 // count and data length are checked against the format (panicking otherwise), so the
-// bytes pass the validator of `VarCorvelSlice<V, F>`.
+// bytes pass the validator of `VarCorvelSlice<V, F>`. `try_encode_var_ule_len` runs the
+// same computation as `encode_var_ule_len` on the elements' own fallible lengths (equal
+// to their lengths by the contract of `E`), returning the error where the other panics.
 unsafe impl<V, F, E> EncodeAsVarULE<VarCorvelSlice<V, F>> for [E]
 where
     V: VarULE + ?Sized,
@@ -381,9 +409,13 @@ where
     fn encode_var_ule_write(&self, dst: &mut [u8]) {
         encode_into::<V, F, E>(self, dst);
     }
+
+    fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
+        try_encoded_len::<V, F, E>(self)
+    }
 }
 
-/// Forwards the three methods to the `[E]` that `$self` derefs to.
+/// Forwards the methods to the `[E]` that `$self` derefs to.
 macro_rules! encode_elements_through_deref {
     () => {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
@@ -396,6 +428,10 @@ macro_rules! encode_elements_through_deref {
 
         fn encode_var_ule_write(&self, dst: &mut [u8]) {
             encode_into::<V, F, E>(self, dst);
+        }
+
+        fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
+            try_encoded_len::<V, F, E>(self)
         }
     };
 }
@@ -440,7 +476,29 @@ enum VarCorvelInner<'a, T: ?Sized, F> {
 /// assert_eq!(v.iter().collect::<Vec<_>>(), words);
 /// ```
 ///
-/// Comparison, ordering and hashing go by the elements.
+/// # Size limits
+///
+/// The format bounds the element count and the total length of the elements' encodings
+/// (the data): [`Index8`](super::Index8) holds 255 of each, the default [`Index16`]
+/// 65 535 (64 KiB of data less one byte), [`Index32`](super::Index32) `u32::MAX`. The
+/// `From` impls, [`FromIterator`] and [`from_elements`](Self::from_elements) panic beyond
+/// that; [`try_from_elements`](Self::try_from_elements) returns a [`CapacityError`], and
+/// deserialization returns it as the deserializer's error. For larger data, name the
+/// wider format:
+///
+/// ```
+/// use corvel::vecs::Index32;
+/// use corvel::VarCorvel;
+///
+/// let big = vec!["x".repeat(40_000), "y".repeat(40_000)];
+/// assert!(VarCorvel::<str>::try_from_elements(&big).is_err());
+/// let v: VarCorvel<str, Index32> = VarCorvel::from(&big);
+/// assert_eq!(v.get(1).map(str::len), Some(40_000));
+/// ```
+///
+/// Equality is the equality of the bytes, as for every [`VarULE`] value, which for
+/// elements that follow the rules of [`VarULE`] is the equality of the elements;
+/// ordering and hashing go by the elements.
 pub struct VarCorvel<'a, T: ?Sized, F = Index16> {
     inner: VarCorvelInner<'a, T, F>,
 }
@@ -477,9 +535,29 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvel<'a, T, F> {
     }
 
     /// Encodes `elements` into a new owned vector. Panics when their count or total size
-    /// does not fit the format `F`.
+    /// does not fit the format `F` (for the default [`Index16`]: more than 65 535
+    /// elements, or more than 65 535 bytes of data); see
+    /// [`try_from_elements`](Self::try_from_elements).
+    #[track_caller]
     pub fn from_elements<E: EncodeAsVarULE<T>>(elements: &[E]) -> Self {
         Self::new_owned(encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements))
+    }
+
+    /// Encodes `elements` into a new owned vector, or returns why they do not fit the
+    /// format `F`: too many elements, or too much data. The constructor for elements that
+    /// come from untrusted input.
+    ///
+    /// ```
+    /// use corvel::VarCorvel;
+    ///
+    /// let long = "x".repeat(70_000);
+    /// let error = VarCorvel::<str>::try_from_elements(&[long]).unwrap_err();
+    /// assert!(error.to_string().starts_with("data length of 70000 does not fit the Index16"));
+    /// ```
+    pub fn try_from_elements<E: EncodeAsVarULE<T>>(elements: &[E]) -> Result<Self, CapacityError> {
+        // The encoding cannot panic once its length is known.
+        try_encoded_len::<T, F, E>(elements)?;
+        Ok(Self::from_elements(elements))
     }
 
     /// The vector as a [`VarCorvelSlice`] (the same as dereferencing it).
@@ -568,6 +646,11 @@ impl<T: VarULE + ?Sized + Hash, F: VarCorvelFormat> Hash for VarCorvel<'_, T, F>
 impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&[E]>
     for VarCorvel<'_, T, F>
 {
+    /// Encodes the elements. Panics when they do not fit the format `F` (for the default
+    /// [`Index16`]: more than 65 535 elements, or more than 65 535 bytes of data); use
+    /// [`VarCorvel::try_from_elements`] for untrusted input, and a wider format such as
+    /// [`Index32`](super::Index32) for larger data.
+    #[track_caller]
     fn from(elements: &[E]) -> Self {
         Self::from_elements(elements)
     }
@@ -576,6 +659,11 @@ impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&[E]>
 impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&Vec<E>>
     for VarCorvel<'_, T, F>
 {
+    /// Encodes the elements. Panics when they do not fit the format `F` (for the default
+    /// [`Index16`]: more than 65 535 elements, or more than 65 535 bytes of data); use
+    /// [`VarCorvel::try_from_elements`] for untrusted input, and a wider format such as
+    /// [`Index32`](super::Index32) for larger data.
+    #[track_caller]
     fn from(elements: &Vec<E>) -> Self {
         Self::from_elements(elements)
     }
@@ -584,6 +672,11 @@ impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<&Vec<E>>
 impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> From<Vec<E>>
     for VarCorvel<'_, T, F>
 {
+    /// Encodes the elements. Panics when they do not fit the format `F` (for the default
+    /// [`Index16`]: more than 65 535 elements, or more than 65 535 bytes of data); use
+    /// [`VarCorvel::try_from_elements`] for untrusted input, and a wider format such as
+    /// [`Index32`](super::Index32) for larger data.
+    #[track_caller]
     fn from(elements: Vec<E>) -> Self {
         Self::from_elements(&elements)
     }
@@ -600,6 +693,8 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> From<&'a VarCorvelSlice<T, F>>
 impl<T: VarULE + ?Sized, F: VarCorvelFormat, E: EncodeAsVarULE<T>> FromIterator<E>
     for VarCorvel<'_, T, F>
 {
+    /// Encodes the elements. Panics when they do not fit the format `F`, as
+    /// [`from_elements`](VarCorvel::from_elements) does.
     fn from_iter<I: IntoIterator<Item = E>>(iter: I) -> Self {
         let elements: Vec<E> = iter.into_iter().collect();
         Self::from_elements(&elements)
