@@ -10,6 +10,7 @@
 #include "syntax/parser.h"
 #include "syntax/quote.h"
 #include "ule/ule.h"
+#include "utils/field_types.h"
 #include "utils/layout.h"
 
 namespace corvel::make_ule {
@@ -166,6 +167,16 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   syntax::Result<utils::CorvelAttrs> attrs =
       utils::extract_attributes_common(item, item_span, /*for_varule=*/false);
   if (!attrs) return syntax::to_compile_error(attrs.error());
+
+  // A field that can never have an unaligned form is reported alone: the struct is printed
+  // back, but no impl that would only repeat the error at the attribute.
+  for (const syntax::Field& field : item.fields.fields) {
+    if (auto error = utils::pointer_sized_field(item, field.ty, "#[make_ule]")) {
+      TokenStream out = item.print();
+      syntax::append_compile_error(out, *error);
+      return out;
+    }
+  }
 
   const Token& name = item.name_token();
   TokenStream generated;

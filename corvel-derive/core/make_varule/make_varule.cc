@@ -16,6 +16,7 @@
 #include "syntax/quote.h"
 #include "ule/ule.h"
 #include "utils/attrs.h"
+#include "utils/field_types.h"
 #include "utils/layout.h"
 #include "varule/varule.h"
 
@@ -63,6 +64,36 @@ struct SplitFields {
   // Why the last field is not unsized, when it is not.
   std::string last_message;
 };
+
+// The first field type that could never compile in the output, refused at that field: a
+// pointer-sized integer, a sized field that borrows, a slice of wide primitives in place.
+std::optional<Error> unstorable_field(const Item& item, const SplitFields& split) {
+  constexpr std::string_view kMacro = "#[make_varule]";
+  for (const FieldInfo& sized : split.sized) {
+    if (auto error = utils::pointer_sized_field(item, sized.field->ty, kMacro)) return error;
+    if (auto error = utils::borrowing_sized_field(item, sized.field->ty, kMacro)) return error;
+  }
+  for (const UnsizedField& field : split.unsized) {
+    switch (field.kind.tag) {
+      case UnsizedFieldKind::Tag::Cow:
+      case UnsizedFieldKind::Tag::VarCorvelCow:
+      case UnsizedFieldKind::Tag::Growable:
+      case UnsizedFieldKind::Tag::Boxed:
+      case UnsizedFieldKind::Tag::Ref:
+        if (field.kind.own.kind != OwnULETy::Kind::Slice) continue;
+        if (auto error = utils::wide_slice_element(item, field.field.field->ty,
+                                                   field.kind.own.elem.id, kMacro)) {
+          return error;
+        }
+        continue;
+      case UnsizedFieldKind::Tag::Corvel:
+      case UnsizedFieldKind::Tag::VarCorvel:
+      case UnsizedFieldKind::Tag::Custom:
+        continue;
+    }
+  }
+  return std::nullopt;
+}
 
 SplitFields split_fields(const Item& item, const std::vector<std::optional<Token>>& names) {
   SplitFields split;
@@ -158,6 +189,9 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   const FieldInfo& first_unsized = split.unsized.front().field;
   if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {
     return error_at(kTupleOrderMessage, first_unsized.span());
+  }
+  if (std::optional<Error> error = unstorable_field(item, split)) {
+    return syntax::to_compile_error(*error);
   }
 
   OrMessage<UnsizedFields> made =

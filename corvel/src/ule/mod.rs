@@ -54,6 +54,17 @@ pub use corvel_derive::{VarULE, ULE};
 ///
 /// `#[derive(ULE)]` writes implementations that meet these rules for a
 /// `#[repr(C, packed)]` or `#[repr(transparent)]` struct whose fields are all `ULE`.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` is not an unaligned type: it does not implement `corvel::ule::ULE`",
+    label = "not an unaligned type",
+    note = "fields of `#[derive(ULE)]` and `#[derive(VarULE)]` structs, and the elements of slices \
+            stored in place, must be unaligned: `u8`, `i8`, `bool`, arrays of them, \
+            `corvel::ule::RawBytesULE<N>`, `corvel::ule::CharULE`, or a type with its own \
+            `#[derive(ULE)]` or `#[make_ule]` companion",
+    note = "a plain type such as `u16` is stored through its unaligned form: write \
+            `<{Self} as corvel::ule::AsULE>::ULE` in a derived struct, and `Corvel<'a, {Self}>` \
+            for a list of them in a `#[make_varule]` struct"
+)]
 pub unsafe trait ULE: Sized + Copy + 'static {
     /// Checks that `bytes` is the byte image of a slice of `Self`: its length is a
     /// multiple of the size of `Self`, and each chunk is a valid value. Returns the
@@ -106,6 +117,14 @@ pub unsafe trait ULE: Sized + Copy + 'static {
 ///
 /// The conversions are total: every value of `Self` has a ULE form, and every valid ULE
 /// value converts back. `#[make_ule(Name)]` writes this impl for a user struct or enum.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` has no unaligned form: it does not implement `corvel::ule::AsULE`",
+    label = "no unaligned form",
+    note = "the fields of `#[make_ule]` and the sized fields of `#[make_varule]` need one: \
+            `u8` to `u128`, `i8` to `i128`, `bool`, `char`, `f32`, `f64`, arrays of these, and \
+            types with their own `#[make_ule]`; `usize` and `isize` have none (store them as \
+            `u32`/`u64`, `i32`/`i64`)"
+)]
 pub trait AsULE: Copy + 'static {
     /// The unaligned byte form of `Self`.
     type ULE: ULE;
@@ -144,6 +163,15 @@ pub trait AsULE: Copy + 'static {
 /// and whose other fields are `ULE`. Its reference is made from the pointer metadata of
 /// the last field, so every unsized type of this crate is a slice-like type whose
 /// metadata is an element count.
+#[diagnostic::on_unimplemented(
+    message = "`{Self}` is not an unsized unaligned type: it does not implement \
+               `corvel::ule::VarULE`",
+    label = "not an unsized unaligned type",
+    note = "the last field of a `#[derive(VarULE)]` struct must be one: `str`, a slice of an \
+            unaligned type (`[u8]`, `[<u16 as corvel::ule::AsULE>::ULE]`), \
+            `corvel::CorvelSlice<T>`, `corvel::VarCorvelSlice<T>`, or a type with its own \
+            `#[derive(VarULE)]` or `#[make_varule]` companion"
+)]
 pub unsafe trait VarULE: 'static {
     /// Checks that `bytes` is the byte image of a value of `Self`. Returns an error naming
     /// the problem found; never panics.

@@ -51,11 +51,11 @@ TEST(EncodeTest, ValueImplForEachShape) {
           let out = &mut dst[ZERO..];
           <a::Bar as corvel::ule::EncodeAsVarULE<BarULE>>::encode_var_ule_write(&self.bar, out))"},
       // Tuple struct: positions as accessors, offsets chained over the sized fields.
-      {"struct Foo<'data>(u8, char, Box<[u16]>);",
+      {"struct Foo<'data>(u8, char, Box<[Rgb]>);",
        "unsafe impl<'data> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'data>",
        R"(::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>() +
           ::core::mem::size_of::<<char as corvel::ule::AsULE>::ULE>() +
-          <[u16] as corvel::ule::EncodeAsVarULE<[u16]>>::encode_var_ule_len(&*self.2,))",
+          <[Rgb] as corvel::ule::EncodeAsVarULE<[Rgb]>>::encode_var_ule_len(&*self.2,))",
        R"(const ZERO: usize = 0;
           ;
           const SIZE_0: usize = ::core::mem::size_of::< <u8 as corvel::ule::AsULE>::ULE>();
@@ -79,7 +79,7 @@ TEST(EncodeTest, ValueImplForEachShape) {
           ;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[OFFSET_1..];
-          <[u16] as corvel::ule::EncodeAsVarULE<[u16]>>::encode_var_ule_write(&*self.2, out))"},
+          <[Rgb] as corvel::ule::EncodeAsVarULE<[Rgb]>>::encode_var_ule_write(&*self.2, out))"},
       // Several unsized fields, around a sized one, in the chosen index format.
       {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { s: String, a: u16, c: Corvel<'a, u32> }",
        "unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>",

@@ -181,17 +181,17 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
        "#[repr(C, packed)]" + attrs +
            "pub(crate) struct FooULE(<u16 as corvel::ule::AsULE>::ULE, pub [u8]);",
        ""},
-      {"struct Foo { s: String, v: Vec<u32> }",
+      {"struct Foo { s: String, v: Vec<Rgb> }",
        "#[repr(C, packed)]" + attrs +
            "struct FooULE { unsized_fields: corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> }",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind the unsized `s` field"]
             pub fn s<'a>(&'a self) -> &'a str { unsafe { self.unsized_fields.get_field::<str>(0usize) } }
             #[doc = "Access the VarULE type behind the unsized `v` field"]
-            pub fn v<'a>(&'a self) -> &'a [u32] { unsafe { self.unsized_fields.get_field::<[u32]>(1usize) } }
+            pub fn v<'a>(&'a self) -> &'a [Rgb] { unsafe { self.unsized_fields.get_field::<[Rgb]>(1usize) } }
           })"},
       // Unsized fields before sized ones in a named struct: the tail goes last.
-      {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { b: Box<str>, pub x: u8, r: &'a [u16], y: char }",
+      {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { b: Box<str>, pub x: u8, r: &'a [Rgb], y: char }",
        "#[repr(C, packed)]" + attrs +
            "struct FooULE { pub x: <u8 as corvel::ule::AsULE>::ULE, y: <char as corvel::ule::AsULE>::ULE,"
            " unsized_fields: corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32> }",
@@ -199,7 +199,7 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
             #[doc = "Access the VarULE type behind the unsized `b` field"]
             pub fn b<'a>(&'a self) -> &'a str { unsafe { self.unsized_fields.get_field::<str>(0usize) } }
             #[doc = "Access the VarULE type behind the unsized `r` field"]
-            pub fn r<'a>(&'a self) -> &'a [u16] { unsafe { self.unsized_fields.get_field::<[u16]>(1usize) } }
+            pub fn r<'a>(&'a self) -> &'a [Rgb] { unsafe { self.unsized_fields.get_field::<[Rgb]>(1usize) } }
           })"},
       {"struct Foo<'a>(u8, Corvel<'a, u32>, VarCorvel<'a, str>);",
        "#[repr(C, packed)]" + attrs +
@@ -326,7 +326,7 @@ TEST(MakeVarUleTest, SwitchedOffImplsAreLeftOut) {
 }
 
 TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
-  const Expansion e = expand("struct Foo { a: u8, s: String, v: Vec<u16> }");
+  const Expansion e = expand("struct Foo { a: u8, s: String, v: Vec<Rgb> }");
   const std::string varule = syntax::print_tokens(e.find("unsafe impl corvel::ule::VarULE"));
   const std::string validator = token_text(R"(
     ;
@@ -334,8 +334,8 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
     unsafe {
         multi.validate_field::<str>(0usize)?;
         const { corvel::ule::__getter_type_is::<Self, str, _>(Self::s) };
-        multi.validate_field::<[u16]>(1usize)?;
-        const { corvel::ule::__getter_type_is::<Self, [u16], _>(Self::v) };
+        multi.validate_field::<[Rgb]>(1usize)?;
+        const { corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v) };
     }
     const { corvel::ule::__field_type_is::<FooULE, corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).unsized_fields) }) };
     ::core::result::Result::Ok(())

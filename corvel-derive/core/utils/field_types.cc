@@ -1,0 +1,82 @@
+// field_types.cc — field types that can never be stored unaligned, refused at the field.
+#include "utils/field_types.h"
+
+#include <array>
+#include <string>
+
+namespace corvel::utils {
+
+using syntax::Error;
+using syntax::Item;
+using syntax::TypeId;
+using syntax::TypeNode;
+
+namespace {
+
+// The primitives wider than one byte, each with the unaligned type to use instead.
+constexpr std::array<std::string_view, 13> kWidePrimitives = {
+    "u16", "u32", "u64", "u128", "usize", "i16", "i32", "i64", "i128", "isize",
+    "f32", "f64", "char"};
+
+// The identifier of a plain one-segment path type (`u16`, not `a::u16` or `u16<T>`).
+std::optional<std::string_view> plain_name(const Item& item, const TypeNode& node) {
+  if (node.kind != TypeNode::Kind::Path || node.qualified || node.leading_colon ||
+      node.segments.size() != 1 ||
+      node.segments[0].args_kind != syntax::PathSegment::ArgsKind::None) {
+    return std::nullopt;
+  }
+  return item.tok(node.segments[0].ident).text;
+}
+
+Error at_type(const Item& item, TypeId ty, std::string message) {
+  return Error{std::move(message), item.span_of(item.type(ty).tokens)};
+}
+
+}  // namespace
+
+std::optional<Error> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+  // Arrays nest without bound in what the parser accepted; walking them is a loop.
+  TypeId elem = ty;
+  while (item.type(elem).kind == TypeNode::Kind::Array) elem = item.type(elem).elem;
+  const std::optional<std::string_view> name = plain_name(item, item.type(elem));
+  if (!name || (*name != "usize" && *name != "isize")) return std::nullopt;
+  const std::string_view instead = *name == "usize" ? "`u32` or `u64`" : "`i32` or `i64`";
+  return at_type(item, ty,
+                 std::string(macro) + " fields cannot be `" + std::string(*name) +
+                     "`: its size depends on the target, so it has no unaligned form; store it "
+                     "as " + std::string(instead));
+}
+
+std::optional<Error> wide_slice_element(const Item& item, TypeId field_ty, TypeId elem,
+                                        std::string_view macro) {
+  const std::optional<std::string_view> name = plain_name(item, item.type(elem));
+  if (!name) return std::nullopt;
+  bool wide = false;
+  for (std::string_view primitive : kWidePrimitives) wide = wide || *name == primitive;
+  if (!wide) return std::nullopt;
+  const std::string ty(*name);
+  return at_type(item, field_ty,
+                 std::string(macro) + " cannot store a slice of `" + ty + "` in place: `" + ty +
+                     "` is aligned to more than one byte, so `[" + ty +
+                     "]` has no unaligned form; use `Corvel<'a, " + ty +
+                     ">`, which stores the values unaligned");
+}
+
+std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+  const syntax::TokenRange tokens = item.type(ty).tokens;
+  for (std::uint32_t i = tokens.begin; i + 1 < tokens.end; ++i) {
+    const syntax::Token& quote = item.tok(i);
+    if (!quote.is_punct('\'') || !item.tok(i + 1).is_ident()) continue;
+    if (item.tok(i + 1).is_ident("static")) continue;
+    return at_type(item, ty,
+                   std::string(macro) +
+                       " can only store borrowed data in unsized fields: `Cow<'a, str>`, "
+                       "`Cow<'a, [T]>`, `&'a str`, `&'a [T]`, `Corvel<'a, T>`, "
+                       "`VarCorvel<'a, T>` or `VarCorvelCow<'a, ..>`; this field borrows but is "
+                       "none of them, so it would be stored as a sized value, which cannot "
+                       "borrow");
+  }
+  return std::nullopt;
+}
+
+}  // namespace corvel::utils

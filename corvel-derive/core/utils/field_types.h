@@ -1,0 +1,31 @@
+// field_types.h — field types that can never be stored unaligned, refused at the field.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "syntax/error.h"
+#include "syntax/item.h"
+
+namespace corvel::utils {
+
+// These checks only refuse types that could never compile in the macros' output; they exist
+// so that the first error says what to write instead, at the field, rather than a cascade of
+// unsatisfied trait bounds elsewhere.
+
+/// An error at `ty` when it is `usize` or `isize`, or an array of them: their size depends on
+/// the target, so they have no unaligned form. `macro` names the macro, e.g. "#[make_ule]".
+std::optional<syntax::Error> pointer_sized_field(const syntax::Item& item, syntax::TypeId ty,
+                                                 std::string_view macro);
+
+/// An error at `field_ty` when `elem`, the element type of a slice stored in place, is a
+/// primitive wider than one byte (`u16`, `f32`, `char`, ...): such a slice is not unaligned.
+std::optional<syntax::Error> wide_slice_element(const syntax::Item& item, syntax::TypeId field_ty,
+                                                syntax::TypeId elem, std::string_view macro);
+
+/// An error at `ty` when it names a lifetime other than `'static`: a sized field is stored as
+/// a value in the companion, which has no lifetime, so it cannot borrow.
+std::optional<syntax::Error> borrowing_sized_field(const syntax::Item& item, syntax::TypeId ty,
+                                                   std::string_view macro);
+
+}  // namespace corvel::utils

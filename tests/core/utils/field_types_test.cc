@@ -1,0 +1,85 @@
+// field_types_test.cc — the field types refused before the compiler would bury them in errors.
+#include "utils/field_types.h"
+
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/golden.h"
+
+namespace corvel::utils {
+namespace {
+
+using testing::parse_item_or_die;
+
+// The type of the field `f` of `struct S<'a> { f: {ty} }`, through `check`.
+std::optional<syntax::Error> check_field(
+    const std::string& ty,
+    std::optional<syntax::Error> (*check)(const syntax::Item&, syntax::TypeId,
+                                          std::string_view)) {
+  const syntax::Item item = parse_item_or_die("struct S<'a> { f: " + ty + " }");
+  return check(item, item.fields.fields[0].ty, "#[m]");
+}
+
+TEST(FieldTypesTest, PointerSizedIntegersAndArraysOfThem) {
+  const struct {
+    const char* ty;
+    const char* message;  // nullptr: accepted
+  } cases[] = {
+      {"usize", "#[m] fields cannot be `usize`: its size depends on the target, so it has no "
+                "unaligned form; store it as `u32` or `u64`"},
+      {"[[isize; 2]; 3]", "#[m] fields cannot be `isize`: its size depends on the target, so it "
+                          "has no unaligned form; store it as `i32` or `i64`"},
+      {"u64", nullptr},
+      {"[u32; 4]", nullptr},
+      // Another type of that name, or one that merely mentions it, may have a ULE form.
+      {"my::usize", nullptr},
+      {"Wrapper<usize>", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ty);
+    const std::optional<syntax::Error> error = check_field(c.ty, pointer_sized_field);
+    ASSERT_EQ(error.has_value(), c.message != nullptr);
+    if (error) EXPECT_EQ(error->message, c.message);
+  }
+}
+
+TEST(FieldTypesTest, SizedFieldsThatBorrow) {
+  const struct {
+    const char* ty;
+    bool refused;
+  } cases[] = {
+      {"Option<Cow<'a, str>>", true},
+      {"(u8, &'a u8)", true},
+      {"&'static str", false},
+      {"[u8; 2]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ty);
+    EXPECT_EQ(check_field(c.ty, borrowing_sized_field).has_value(), c.refused);
+  }
+}
+
+TEST(FieldTypesTest, SlicesOfWidePrimitives) {
+  const struct {
+    const char* elem;
+    bool refused;
+  } cases[] = {
+      {"u16", true}, {"char", true}, {"f64", true}, {"i128", true},
+      {"u8", false}, {"bool", false}, {"i8", false}, {"Rgb", false}, {"[u16; 2]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.elem);
+    const syntax::Item item =
+        parse_item_or_die("struct S<'a> { f: &'a [" + std::string(c.elem) + "] }");
+    const syntax::TypeId field_ty = item.fields.fields[0].ty;
+    const syntax::TypeId slice = item.type(field_ty).elem;
+    const std::optional<syntax::Error> error =
+        wide_slice_element(item, field_ty, item.type(slice).elem, "#[m]");
+    EXPECT_EQ(error.has_value(), c.refused);
+  }
+}
+
+}  // namespace
+}  // namespace corvel::utils
