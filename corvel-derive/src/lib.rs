@@ -76,8 +76,8 @@ use proc_macro::TokenStream;
 /// - A `ULE` type for every field: `u8`, `i8`, `bool`, arrays of ULE types,
 ///   `corvel::ule::RawBytesULE<N>`, `corvel::ule::CharULE`, another derived struct, or the
 ///   unaligned form of a plain type written `<u32 as corvel::ule::AsULE>::ULE`. A field
-///   that is not is reported by the compiler at its type: "the trait bound `u16: ULE` is
-///   not satisfied".
+///   that is not is reported by the compiler at its type: "`u16` is not an unaligned type:
+///   it does not implement `corvel::ule::ULE`", with a note naming the wrapper to write.
 ///
 /// # Errors
 ///
@@ -247,9 +247,10 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// - `Debug` on the item when you ask for `#[corvel::derive(Debug)]`.
 /// - An `AsULE` impl for every field type (the integer types except `usize` and `isize`,
 ///   `char`, `bool`, `f32`,
-///   `f64`, arrays, and types that themselves have `#[make_ule]`). A field type without one
-///   is reported many times over, first at the attribute's argument ("the trait bound
-///   `Inner: AsULE` is not satisfied in `NameULE`") and among the rest at the field.
+///   `f64`, arrays, and types that themselves have `#[make_ule]`). A `usize` or `isize` field
+///   is refused at the field, with the type to use instead; another field type without one
+///   is reported by the compiler, several times, as "`Inner` has no unaligned form: it does
+///   not implement `corvel::ule::AsULE`".
 ///
 /// # Options
 ///
@@ -274,6 +275,7 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// | the helper-attribute errors below | the attribute or word |
 /// | `#[make_ule] must be applied to a struct` | the item (a union) |
 /// | `#[make_ule] must be applied to a non-empty struct` | the item |
+/// | ``#[make_ule] fields cannot be `usize`: its size depends on the target, so it has no unaligned form; store it as `u32` or `u64` `` (also `isize`, arrays of them) | the field's type; the struct is printed back, without the other impls |
 /// | `#[make_ule] can only be applied to #[repr(u8)] enums` | the enum |
 /// | `#[make_ule] cannot be applied to empty enums` | the enum |
 /// | `#[make_ule] can only be applied to enums with dataless variants` | the variant (`A()` and `A {}` count as data) |
@@ -411,8 +413,8 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 ///   `#[corvel::skip_derive(Ord)]`. The ordering, `Debug` and `Serialize` impls convert the
 ///   companion back through `Tavlin`, which exists only when every unsized field borrows:
 ///   with a `String`, `Vec` or `Box` field, add `#[corvel::skip_derive(Ord)]` and do not ask
-///   for `Debug` or `Serialize`, or the compiler reports "the trait bound
-///   `Name: Tavlin<'_, NameULE>` is not satisfied" at the struct's name.
+///   for `Debug` or `Serialize`, or the compiler reports "`Name` cannot be built by
+///   borrowing from a `NameULE`" at the struct's name, with those ways out (or `Cow`).
 /// - `Debug` on the struct for `#[corvel::derive(Debug)]`.
 /// - For `#[corvel::derive(Serialize, Deserialize)]`: the `serde` feature of `corvel`
 ///   (`corvel = { ..., features = ["serde"] }`; without it the compiler reports "cannot
@@ -444,6 +446,9 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// | `#[make_varule] must be applied to a struct with at least one field` | the item |
 /// | no unsized field: the reason the last field is not one, below | the last field |
 /// | `#[make_varule] requires its unsized fields to be at the end for tuple structs` | the first unsized field |
+/// | ``#[make_varule] fields cannot be `usize`: ...`` (also `isize`, arrays of them) | the field's type |
+/// | `#[make_varule] can only store borrowed data in unsized fields: ...` (a sized field whose type names a lifetime other than `'static`, such as `Option<Cow<'a, str>>`) | the field's type |
+/// | ``#[make_varule] cannot store a slice of `u16` in place: ...; use `Corvel<'a, u16>`, ...`` (`Vec`, `Box`, `&` or `Cow` of a slice of a primitive wider than a byte) | the field's type |
 /// | `Can only generate Tavlin impls for types with lifetimes` | the item |
 ///
 /// Why a field is not unsized:
