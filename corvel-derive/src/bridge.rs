@@ -2,7 +2,10 @@
 //!
 //! Input tokens become flat records plus one text blob; each record's `span` indexes a table
 //! kept here, so that the core's output can name the spans (and, for unchanged tokens, the
-//! original token trees) it wants back. Nothing is interpreted on this side.
+//! original token trees) it wants back. The output's tokens that carry the call-site span come
+//! back mostly as one merged text, lexed by the compiler in a single call, in runs that the
+//! output's records place between the tokens built one by one. Nothing is interpreted on this
+//! side.
 
 use std::fmt::Write as _;
 use std::ops::Range;
@@ -12,13 +15,14 @@ use std::{slice, str};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
 // Mirrors of the constants and structs of corvel_core.h.
-const CORVEL_CORE_ABI_VERSION: u32 = 1;
+const CORVEL_CORE_ABI_VERSION: u32 = 2;
 
 const CV_TOKEN_IDENT: u8 = 0;
 const CV_TOKEN_PUNCT: u8 = 1;
 const CV_TOKEN_LITERAL: u8 = 2;
 const CV_TOKEN_OPEN: u8 = 3;
 const CV_TOKEN_CLOSE: u8 = 4;
+const CV_TOKEN_PIECE: u8 = 5;
 
 const CV_DELIM_PAREN: u8 = 0;
 const CV_DELIM_BRACE: u8 = 1;
@@ -54,6 +58,18 @@ struct CvTokenStream {
     text_len: usize,
 }
 
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct CvText {
+    text: *const u8,
+    len: usize,
+}
+
+const _: () = assert!(
+    core::mem::size_of::<CvText>() == 2 * core::mem::size_of::<usize>()
+        && core::mem::align_of::<CvText>() == core::mem::align_of::<usize>()
+);
+
 /// Opaque result owned by the core.
 #[repr(C)]
 struct CvOutput {
@@ -68,6 +84,7 @@ extern "C" {
         item: *const CvTokenStream,
     ) -> *mut CvOutput;
     fn corvel_core__Output__stream(output: *const CvOutput) -> CvTokenStream;
+    fn corvel_core__Output__merged(output: *const CvOutput) -> CvText;
     fn corvel_core__Output__drop(output: *mut CvOutput);
 }
 
@@ -126,12 +143,13 @@ fn expand_unguarded(
     }
     let output = Output(output);
     let (records, text) = output.stream()?;
+    let merged = output.merged()?;
     Decoder {
         table: &encoder.table,
         input_text: encoder.text.as_bytes(),
         call_site: Span::call_site(),
     }
-    .decode(records, text)
+    .decode(records, text, merged)
 }
 
 /// Frees the core's output when dropped, also when the rebuild unwinds.
@@ -168,6 +186,24 @@ impl Output {
             unsafe { slice::from_raw_parts(stream.text, stream.text_len) }
         };
         Ok((records, text))
+    }
+
+    /// The merged text of the output, checked for a NULL pointer and for UTF-8.
+    fn merged(&self) -> Result<&str, String> {
+        // SAFETY: `self.0` is a live, non-NULL result of corvel_core__expand.
+        let merged = unsafe { corvel_core__Output__merged(self.0) };
+        if merged.len == 0 {
+            return Ok("");
+        }
+        if merged.text.is_null() {
+            return Err("corvel-derive: the C++ core returned a NULL merged text".to_owned());
+        }
+        // SAFETY: the core guarantees `len` bytes at `text`, valid until the output is
+        // dropped, which the borrow of `self` rules out.
+        let bytes = unsafe { slice::from_raw_parts(merged.text, merged.len) };
+        str::from_utf8(bytes).map_err(|_| {
+            "corvel-derive: the C++ core returned a merged text that is not UTF-8".to_owned()
+        })
     }
 }
 
@@ -301,18 +337,64 @@ struct Decoder<'a> {
     call_site: Span,
 }
 
-/// A group being rebuilt: its delimiter, the span of its OPEN record and its content so far.
+/// A group being rebuilt (or the top level): its delimiter, the span of its OPEN record, the
+/// streams it is made of so far and the trees after them.
 struct Frame {
     delimiter: Delimiter,
     wire_delimiter: u8,
     span: Span,
+    parts: Vec<TokenStream>,
     trees: Vec<TokenTree>,
 }
 
+impl Frame {
+    fn new(delimiter: Delimiter, wire_delimiter: u8, span: Span) -> Self {
+        Frame {
+            delimiter,
+            wire_delimiter,
+            span,
+            parts: Vec::new(),
+            trees: Vec::new(),
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.parts.push(trees.into_iter().collect());
+        }
+        self.parts.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.parts.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            let trees = std::mem::take(&mut self.trees);
+            self.parts.push(trees.into_iter().collect());
+        }
+        if self.parts.len() == 1 {
+            return self.parts.pop().unwrap_or_default();
+        }
+        self.parts.into_iter().collect()
+    }
+}
+
 impl Decoder<'_> {
-    fn decode(&self, records: &[CvToken], text: &[u8]) -> Result<TokenStream, String> {
+    fn decode(
+        &self,
+        records: &[CvToken],
+        text: &[u8],
+        merged: &str,
+    ) -> Result<TokenStream, String> {
+        // One check of the whole blob instead of one per token.
+        let text = str::from_utf8(text).map_err(|_| {
+            "corvel-derive: the C++ core returned a text blob that is not UTF-8".to_owned()
+        })?;
+        let mut pieces = pieces_of(merged)?.into_iter();
         let mut stack: Vec<Frame> = Vec::new();
-        let mut top: Vec<TokenTree> = Vec::with_capacity(records.len().min(1 << 16));
+        let mut top = Frame::new(Delimiter::None, CV_DELIM_NONE, self.call_site);
         for (index, record) in records.iter().enumerate() {
             let tree = match record.kind {
                 CV_TOKEN_OPEN => {
@@ -325,42 +407,50 @@ impl Decoder<'_> {
                             return Err(bad_record(index, &format!("unknown delimiter {other}")))
                         }
                     };
-                    let span = self.span_at(record.span);
-                    let trees = std::mem::take(&mut top);
-                    stack.push(Frame {
-                        delimiter,
-                        wire_delimiter: record.delimiter,
-                        span,
-                        trees,
-                    });
+                    let frame = Frame::new(delimiter, record.delimiter, self.span_at(record.span));
+                    stack.push(std::mem::replace(&mut top, frame));
                     continue;
                 }
                 CV_TOKEN_CLOSE => {
-                    let Some(frame) = stack.pop() else {
+                    let Some(outer) = stack.pop() else {
                         return Err(bad_record(index, "a group closes that was never opened"));
                     };
+                    let frame = std::mem::replace(&mut top, outer);
                     if frame.wire_delimiter != record.delimiter {
                         return Err(bad_record(
                             index,
                             "a group closes with another delimiter than it opened",
                         ));
                     }
-                    let inner = std::mem::replace(&mut top, frame.trees);
-                    let mut group = Group::new(frame.delimiter, inner.into_iter().collect());
-                    group.set_span(frame.span);
+                    let (delimiter, span) = (frame.delimiter, frame.span);
+                    let mut group = Group::new(delimiter, frame.finish());
+                    group.set_span(span);
                     TokenTree::Group(group)
+                }
+                CV_TOKEN_PIECE => {
+                    let Some(piece) = pieces.next() else {
+                        return Err(bad_record(index, "the merged text has no run left for it"));
+                    };
+                    top.push_stream(piece);
+                    continue;
                 }
                 CV_TOKEN_IDENT => self.ident(record, text_of(record, text, index)?, index)?,
                 CV_TOKEN_PUNCT => self.punct(record, text_of(record, text, index)?, index)?,
                 CV_TOKEN_LITERAL => self.literal(record, text_of(record, text, index)?, index)?,
                 other => return Err(bad_record(index, &format!("unknown token kind {other}"))),
             };
-            top.push(tree);
+            top.trees.push(tree);
         }
         if !stack.is_empty() {
             return Err(bad_record(records.len(), "a group is never closed"));
         }
-        Ok(top.into_iter().collect())
+        if pieces.next().is_some() {
+            return Err(bad_record(
+                records.len(),
+                "the merged text has runs no record places",
+            ));
+        }
+        Ok(top.finish())
     }
 
     /// The span behind `index`; the call site for 0 and for indexes the table lacks.
@@ -427,7 +517,7 @@ impl Decoder<'_> {
                 &format!("punctuation `{text}` is not one character"),
             ));
         };
-        if !PUNCT_CHARS.contains(ch) {
+        if !is_punct_char(ch) {
             return Err(bad_record(
                 index,
                 &format!("`{ch}` is not a punctuation character"),
@@ -468,17 +558,63 @@ impl Decoder<'_> {
     }
 }
 
-/// The characters `Punct::new` accepts.
-const PUNCT_CHARS: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+/// The runs of the merged text, lexed by the compiler in one call: one parenthesised group
+/// each. A text the compiler cannot lex is an error, never a panic.
+fn pieces_of(merged: &str) -> Result<Vec<TokenStream>, String> {
+    if merged.is_empty() {
+        return Ok(Vec::new());
+    }
+    let malformed = || "corvel-derive: the C++ core returned a malformed merged text".to_owned();
+    let stream: TokenStream = merged.parse().map_err(|_| malformed())?;
+    stream
+        .into_iter()
+        .map(|tree| match tree {
+            TokenTree::Group(group) if group.delimiter() == Delimiter::Parenthesis => {
+                Ok(group.stream())
+            }
+            _ => Err(malformed()),
+        })
+        .collect()
+}
 
-/// The text of a leaf record, checked against the blob's bounds and for UTF-8.
-fn text_of<'t>(record: &CvToken, text: &'t [u8], index: usize) -> Result<&'t str, String> {
+/// Whether `Punct::new` accepts `ch`.
+fn is_punct_char(ch: char) -> bool {
+    matches!(
+        ch,
+        '=' | '<'
+            | '>'
+            | '!'
+            | '~'
+            | '+'
+            | '-'
+            | '*'
+            | '/'
+            | '%'
+            | '^'
+            | '&'
+            | '|'
+            | '@'
+            | '.'
+            | ','
+            | ';'
+            | ':'
+            | '#'
+            | '$'
+            | '?'
+            | '\''
+    )
+}
+
+/// The text of a leaf record, checked against the blob's bounds and character boundaries.
+fn text_of<'t>(record: &CvToken, text: &'t str, index: usize) -> Result<&'t str, String> {
     let start = record.text_offset as usize;
-    let bytes = start
-        .checked_add(record.text_len as usize)
-        .and_then(|end| text.get(start..end))
-        .ok_or_else(|| bad_record(index, "its text lies outside the text blob"))?;
-    str::from_utf8(bytes).map_err(|_| bad_record(index, "its text is not UTF-8"))
+    let end = start.saturating_add(record.text_len as usize);
+    text.get(start..end).ok_or_else(|| {
+        bad_record(
+            index,
+            "its text lies outside the text blob or splits a character",
+        )
+    })
 }
 
 /// Builds the literals the generators write most (`0`, `3usize`, `7u8`, `"text"`) without
@@ -547,6 +683,25 @@ fn lexically_complete(text: &str) -> bool {
 /// Whether `Ident::new` accepts `text` (it panics otherwise). Non-ASCII characters are
 /// judged by the Unicode alphabetic and alphanumeric classes, close to the identifier rules.
 fn is_ident(text: &str) -> bool {
+    // ASCII names, nearly all of them, byte by byte.
+    let bytes = text.as_bytes();
+    if bytes.is_ascii() {
+        let Some((&first, rest)) = bytes.split_first() else {
+            return false;
+        };
+        if !(first == b'_' || first.is_ascii_alphabetic()) {
+            return false;
+        }
+        let mut i = 0;
+        while i < rest.len() {
+            let b = rest[i];
+            if !(b == b'_' || b.is_ascii_alphanumeric()) {
+                return false;
+            }
+            i += 1;
+        }
+        return true;
+    }
     let mut chars = text.chars();
     let Some(first) = chars.next() else {
         return false;

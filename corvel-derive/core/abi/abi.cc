@@ -14,8 +14,11 @@ static_assert(sizeof(CvToken) == 16 && alignof(CvToken) == 4, "CvToken layout ch
 static_assert(offsetof(CvToken, span) == 4 && offsetof(CvToken, text_len) == 12,
               "CvToken layout changed");
 
+static_assert(sizeof(CvText) == 2 * sizeof(void*) && offsetof(CvText, len) == sizeof(void*),
+              "CvText layout changed");
+
 struct CvOutput {
-  corvel::abi::EncodedStream stream;
+  corvel::abi::HostStream stream;
 };
 
 namespace {
@@ -33,17 +36,16 @@ TokenStream run(std::uint32_t macro_kind, const CvTokenStream* argument,
     case CV_MACRO_MAKE_ULE: macro = corvel::lib::Macro::MakeUle; break;
     case CV_MACRO_MAKE_VARULE: macro = corvel::lib::Macro::MakeVarUle; break;
     default:
-      return corvel::syntax::to_compile_error(
-          Error{"corvel-derive: unknown macro requested by the compiler bridge",
-                Span::call_site()});
+      return corvel::syntax::to_compile_error(Error{
+          "corvel-derive: unknown macro requested by the compiler bridge", Span::call_site()});
   }
   static const CvTokenStream kEmpty{nullptr, 0, nullptr, 0};
   auto decoded_item = corvel::abi::decode(item != nullptr ? *item : kEmpty);
   if (!decoded_item.ok()) return corvel::syntax::to_compile_error(decoded_item.error());
   auto decoded_arg = corvel::abi::decode(argument != nullptr ? *argument : kEmpty);
   if (!decoded_arg.ok()) return corvel::syntax::to_compile_error(decoded_arg.error());
-  TokenStream out = corvel::lib::expand(macro, std::move(decoded_arg.value()),
-                                        std::move(decoded_item.value()));
+  TokenStream out =
+      corvel::lib::expand(macro, std::move(decoded_arg.value()), std::move(decoded_item.value()));
   out.close_all();
   return out;
 }
@@ -74,7 +76,7 @@ CvOutput* corvel_core__expand(uint32_t macro_kind, const CvTokenStream* argument
       out = corvel::syntax::to_compile_error(
           Error{"corvel-derive: internal error", Span::call_site()});
     }
-    auto* result = new CvOutput{corvel::abi::encode(out)};
+    auto* result = new CvOutput{corvel::abi::split_for_host(corvel::abi::encode(out))};
     return result;
   } catch (...) {
     return nullptr;
@@ -85,6 +87,11 @@ CvTokenStream corvel_core__Output__stream(const CvOutput* output) {
   if (output == nullptr) return CvTokenStream{nullptr, 0, nullptr, 0};
   return CvTokenStream{output->stream.tokens.data(), output->stream.tokens.size(),
                        output->stream.text.data(), output->stream.text.size()};
+}
+
+CvText corvel_core__Output__merged(const CvOutput* output) {
+  if (output == nullptr) return CvText{nullptr, 0};
+  return CvText{output->stream.merged.data(), output->stream.merged.size()};
 }
 
 void corvel_core__Output__drop(CvOutput* output) { delete output; }

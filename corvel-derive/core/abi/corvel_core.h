@@ -10,7 +10,7 @@ extern "C" {
 #endif
 
 /* Bumped whenever a struct or function below changes; the bridge refuses a mismatch. */
-#define CORVEL_CORE_ABI_VERSION 1u
+#define CORVEL_CORE_ABI_VERSION 2u
 
 /* Token kinds. A group is an OPEN record, its content, and a CLOSE record. */
 enum {
@@ -18,7 +18,9 @@ enum {
   CV_TOKEN_PUNCT = 1,   /* text: exactly one punctuation character */
   CV_TOKEN_LITERAL = 2, /* text: the literal as written, suffix included */
   CV_TOKEN_OPEN = 3,    /* delimiter set, text empty */
-  CV_TOKEN_CLOSE = 4    /* delimiter set, text empty */
+  CV_TOKEN_CLOSE = 4,   /* delimiter set, text empty */
+  CV_TOKEN_PIECE = 5    /* output only: the next parenthesised run of the merged text, whose
+                           content takes this place; text empty */
 };
 
 enum {
@@ -81,6 +83,19 @@ CvOutput* corvel_core__expand(uint32_t macro_kind, const CvTokenStream* argument
 
 /* The tokens of an output; valid until the output is dropped. */
 CvTokenStream corvel_core__Output__stream(const CvOutput* output);
+
+/* Text of ASCII characters. */
+typedef struct CvText {
+  const char* text;
+  size_t len;
+} CvText;
+
+/*
+ * The merged text of an output: one parenthesised run of tokens for each CV_TOKEN_PIECE
+ * record, in order, for the host to lex in one call; every token in it carries the call site
+ * span. Valid until the output is dropped.
+ */
+CvText corvel_core__Output__merged(const CvOutput* output);
 
 /* Frees an output returned by corvel_core__expand; NULL is allowed. */
 void corvel_core__Output__drop(CvOutput* output);

@@ -1,6 +1,7 @@
 // wire.cc — checked decoding and encoding of the C ABI's token records.
 #include "abi/wire.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace corvel::abi {
@@ -9,9 +10,9 @@ namespace {
 constexpr std::string_view kPunctChars = "!#$%&'*+,-./:;<=>?@^|~";
 
 syntax::Error malformed(std::string_view what) {
-  return syntax::Error{"corvel-derive: malformed token stream from the compiler bridge: " +
-                           std::string(what),
-                       syntax::Span::call_site()};
+  return syntax::Error{
+      "corvel-derive: malformed token stream from the compiler bridge: " + std::string(what),
+      syntax::Span::call_site()};
 }
 
 bool delimiter_of(std::uint8_t wire, syntax::Delimiter* out) {
@@ -78,8 +79,7 @@ syntax::Result<syntax::TokenStream> decode(const CvTokenStream& wire) {
         out.close(w.span);
         break;
       }
-      default:
-        return malformed("bad token kind");
+      default: return malformed("bad token kind");
     }
     out[out.size() - 1].verbatim = true;
   }
@@ -151,6 +151,179 @@ EncodedStream encode(const syntax::TokenStream& tokens) {
     out.text += t.text;
     out.tokens.push_back(w);
   }
+  return out;
+}
+
+namespace {
+
+bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// An identifier the host's lexer reads back as the host's `Ident::new` (or `new_raw`) makes
+// it: ASCII names only, since the host normalises others.
+bool is_plain_ident(std::string_view t) {
+  bool raw = t.size() > 2 && t[0] == 'r' && t[1] == '#';
+  std::string_view name = raw ? t.substr(2) : t;
+  if (name.empty() || !(is_ascii_alpha(name[0]) || name[0] == '_')) return false;
+  for (char c : name) {
+    if (!(is_ascii_alpha(c) || is_ascii_digit(c) || c == '_')) return false;
+  }
+  return !raw ||
+         !(name == "_" || name == "self" || name == "Self" || name == "super" || name == "crate");
+}
+
+// A literal the host's lexer reads back as the host builds it from its record: a decimal
+// integer with an integer suffix or none, or a string of printable ASCII whose escapes are
+// all simple ones.
+bool is_plain_literal(std::string_view t) {
+  if (t.empty()) return false;
+  if (is_ascii_digit(t[0])) {
+    std::size_t end = 0;
+    while (end < t.size() && (is_ascii_digit(t[end]) || t[end] == '_')) ++end;
+    std::string_view suffix = t.substr(end);
+    static constexpr std::string_view kSuffixes[] = {
+        "", "u8", "u16", "u32", "u64", "u128", "usize", "i8", "i16", "i32", "i64", "i128", "isize"};
+    for (std::string_view s : kSuffixes) {
+      if (suffix == s) return true;
+    }
+    return false;
+  }
+  if (t.size() < 2 || t.front() != '"' || t.back() != '"') return false;
+  bool escaped = false;
+  for (char c : t.substr(1, t.size() - 2)) {
+    if (escaped) {
+      if (std::string_view("\\\"'ntr0").find(c) == std::string_view::npos) return false;
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == '"' || c < ' ' || c > '~') {
+      return false;
+    }
+  }
+  return !escaped;
+}
+
+std::string_view text_of(const EncodedStream& s, const CvToken& w) {
+  return std::string_view(s.text).substr(w.text_offset, w.text_len);
+}
+
+bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }
+
+}  // namespace
+
+HostStream split_for_host(const EncodedStream& full) {
+  const std::vector<CvToken>& records = full.tokens;
+  const std::size_t n = records.size();
+  // Per record: whether it goes into the merged text (groups: the whole group).
+  std::vector<char> text(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CvToken& w = records[i];
+    if (w.span != syntax::kCallSite) continue;
+    std::string_view t = text_of(full, w);
+    switch (w.kind) {
+      case CV_TOKEN_IDENT: text[i] = is_plain_ident(t); break;
+      case CV_TOKEN_PUNCT: text[i] = t.size() == 1; break;
+      case CV_TOKEN_LITERAL: text[i] = is_plain_literal(t); break;
+      case CV_TOKEN_OPEN: text[i] = w.delimiter != CV_DELIM_NONE; break;
+      default: break;
+    }
+  }
+  // Spacing. The host's lexer makes a punct joint only when another punct follows it
+  // directly, so a joint punct stays in the text only before a punct of the text, and a
+  // quote only as the start of a lifetime (`'a`). Pairs that would not lex as two puncts
+  // (`//`, `/*`, `##`, a punct before a quote) stay records. Back to front, since each
+  // decision depends on the record after it.
+  for (std::size_t i = n; i-- > 0;) {
+    const CvToken& w = records[i];
+    if (!text[i] || w.kind != CV_TOKEN_PUNCT) continue;
+    char c = text_of(full, w)[0];
+    bool joint = (w.flags & CV_FLAG_JOINT) != 0;
+    bool next_text = i + 1 < n && text[i + 1] && is_leaf(records[i + 1]);
+    std::string_view next = next_text ? text_of(full, records[i + 1]) : std::string_view();
+    bool keep;
+    if (c == '\'') {
+      keep =
+          joint && next_text && records[i + 1].kind == CV_TOKEN_IDENT && next.substr(0, 2) != "r#";
+    } else if (joint) {
+      keep = next_text && records[i + 1].kind == CV_TOKEN_PUNCT && c != '#' && next[0] != '\'' &&
+             !(c == '/' && (next[0] == '/' || next[0] == '*'));
+    } else {
+      keep = true;
+    }
+    if (!keep) text[i] = 0;
+  }
+  // Front to back: what follows a built joint punct or a built quote is built too, so that
+  // the host glues the two as it would any built pair.
+  for (std::size_t i = 1; i < n; ++i) {
+    const CvToken& prev = records[i - 1];
+    if (!text[i] || text[i - 1] || prev.kind != CV_TOKEN_PUNCT) continue;
+    bool quote = text_of(full, prev) == "'";
+    if ((records[i].kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
+        (records[i].kind == CV_TOKEN_IDENT && quote)) {
+      text[i] = 0;
+    }
+  }
+  // A group goes into the text only when all of it does.
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CvToken& w = records[i];
+    bool built_child = false;
+    if (w.kind == CV_TOKEN_OPEN) {
+      open.push_back(i);
+    } else if (w.kind == CV_TOKEN_CLOSE) {
+      if (open.empty()) continue;
+      std::size_t start = open.back();
+      open.pop_back();
+      text[i] = text[start];
+      built_child = !text[start];
+    } else {
+      built_child = !text[i];
+    }
+    if (built_child && !open.empty()) text[open.back()] = 0;
+  }
+
+  HostStream out;
+  out.merged.reserve(full.text.size() + 2 * n);
+  bool in_piece = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CvToken& w = records[i];
+    if (!text[i]) {
+      if (in_piece) {
+        out.merged += ')';
+        in_piece = false;
+      }
+      CvToken copy = w;
+      std::string_view t = text_of(full, w);
+      copy.text_offset = static_cast<std::uint32_t>(out.text.size());
+      out.text += t;
+      out.tokens.push_back(copy);
+      continue;
+    }
+    if (!in_piece) {
+      out.merged += '(';
+      in_piece = true;
+      CvToken piece{};
+      piece.kind = CV_TOKEN_PIECE;
+      out.tokens.push_back(piece);
+    }
+    switch (w.kind) {
+      case CV_TOKEN_OPEN:
+        out.merged += w.delimiter == CV_DELIM_PAREN   ? "( "
+                      : w.delimiter == CV_DELIM_BRACE ? "{ "
+                                                      : "[ ";
+        break;
+      case CV_TOKEN_CLOSE:
+        out.merged += w.delimiter == CV_DELIM_PAREN   ? ") "
+                      : w.delimiter == CV_DELIM_BRACE ? "} "
+                                                      : "] ";
+        break;
+      default:
+        out.merged += text_of(full, w);
+        if ((w.flags & CV_FLAG_JOINT) == 0) out.merged += ' ';
+        break;
+    }
+  }
+  if (in_piece) out.merged += ')';
   return out;
 }
 

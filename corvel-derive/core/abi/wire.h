@@ -27,4 +27,20 @@ struct EncodedStream {
 /// content otherwise (`none_flatten`, one token tree, a lifetime, a visibility).
 EncodedStream encode(const syntax::TokenStream& tokens);
 
+/// An encoded output as the host rebuilds it. Leaves that carry the call-site span and whose
+/// form the host's lexer reads back exactly go into `merged`, as parenthesised runs that the
+/// host lexes in one call; `tokens` keeps the other leaves (a span of the user's, or a form
+/// text cannot reproduce), the groups holding any of them, and one CV_TOKEN_PIECE record in
+/// the place of each run. Lexing `merged` gives every token the spacing of its record: a
+/// space follows every token except a joint punct, which stays in the text only when the
+/// punct after it does and the pair lexes as two puncts.
+struct HostStream {
+  std::vector<CvToken> tokens;
+  std::string text;
+  std::string merged;
+};
+
+/// Splits an encoded output (`encode`) into records and merged text.
+HostStream split_for_host(const EncodedStream& full);
+
 }  // namespace corvel::abi

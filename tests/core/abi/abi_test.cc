@@ -32,12 +32,64 @@ struct Wire {
     text += t;
     tokens.push_back(w);
   }
-  CvTokenStream view() const { return CvTokenStream{tokens.data(), tokens.size(), text.data(), text.size()}; }
+  CvTokenStream view() const {
+    return CvTokenStream{tokens.data(), tokens.size(), text.data(), text.size()};
+  }
 };
 
 Wire from_tokens(const TokenStream& t) {
   abi::EncodedStream e = abi::encode(t);
   return Wire{e.tokens, e.text};
+}
+
+// Puts a split output back together as the host does: each PIECE record takes the content of
+// the next parenthesised run of the merged text, whose tokens carry the call-site span.
+Wire rebuild(const CvTokenStream& s, std::string_view merged) {
+  abi::EncodedStream lexed = abi::encode(testing::lex_or_die(merged));
+  std::vector<std::pair<size_t, size_t>> runs;  // record ranges of each run's content
+  for (size_t k = 0, depth = 0; k < lexed.tokens.size(); ++k) {
+    if (lexed.tokens[k].kind == CV_TOKEN_OPEN && depth++ == 0) runs.push_back({k + 1, k + 1});
+    if (lexed.tokens[k].kind == CV_TOKEN_CLOSE && --depth == 0) runs.back().second = k;
+  }
+  Wire out;
+  size_t next_run = 0;
+  for (size_t k = 0; k < s.token_count; ++k) {
+    const CvToken& w = s.tokens[k];
+    if (w.kind != CV_TOKEN_PIECE) {
+      out.add(w.kind, std::string_view(s.text + w.text_offset, w.text_len), w.flags, w.delimiter,
+              w.span);
+      continue;
+    }
+    EXPECT_LT(next_run, runs.size()) << "a PIECE record without a run";
+    if (next_run >= runs.size()) break;
+    for (size_t r = runs[next_run].first; r < runs[next_run].second; ++r) {
+      const CvToken& l = lexed.tokens[r];
+      out.add(l.kind, std::string_view(lexed.text).substr(l.text_offset, l.text_len),
+              l.flags & CV_FLAG_JOINT, l.delimiter, 0);
+    }
+    ++next_run;
+  }
+  EXPECT_EQ(next_run, runs.size()) << "runs of the merged text no record places";
+  return out;
+}
+
+// `t` with every token at the call site, as generated tokens are.
+TokenStream at_call_site(TokenStream t) {
+  for (uint32_t i = 0; i < t.size(); ++i) t[i].span = syntax::kCallSite;
+  return t;
+}
+
+// The records of `w` as comparable text: kind, delimiter, joint flag, span and text of each
+// (the host takes a group's span from its OPEN record alone).
+std::string records_of(const Wire& w) {
+  std::string out;
+  for (const CvToken& t : w.tokens) {
+    uint32_t span = t.kind == CV_TOKEN_CLOSE ? 0 : t.span;
+    out += std::to_string(t.kind) + "/" + std::to_string(t.delimiter) + "/" +
+           std::to_string(t.flags & CV_FLAG_JOINT) + "/" + std::to_string(span) + " " +
+           w.text.substr(t.text_offset, t.text_len) + "\n";
+  }
+  return out;
 }
 
 // Runs a macro through the C entry point and returns its output as text.
@@ -48,11 +100,8 @@ std::string run_c(uint32_t macro, const Wire* arg, const Wire& item) {
   EXPECT_NE(out, nullptr);
   if (out == nullptr) return {};
   CvTokenStream s = corvel_core__Output__stream(out);
-  Wire copy;
-  for (size_t k = 0; k < s.token_count; ++k) {
-    const CvToken& w = s.tokens[k];
-    copy.add(w.kind, std::string_view(s.text + w.text_offset, w.text_len), w.flags, w.delimiter, w.span);
-  }
+  CvText merged = corvel_core__Output__merged(out);
+  Wire copy = rebuild(s, std::string_view(merged.text, merged.len));
   corvel_core__Output__drop(out);
   auto decoded = abi::decode(copy.view());
   EXPECT_TRUE(decoded.ok());
@@ -69,6 +118,68 @@ TEST(Wire, RoundTripKeepsEveryTokenShape) {
   auto back = abi::decode(wire.view());
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(syntax::dump_tokens(back.value()), syntax::dump_tokens(t));
+}
+
+TEST(HostStream, MergedTextAndRecordsGiveBackEveryToken) {
+  // Each source is lexed, its tokens given spans (call site, or a span of the user's for the
+  // tokens listed), split and put back together: the result must be the encoded stream,
+  // token for token, joint flags and spans included.
+  struct Case {
+    const char* source;
+    std::vector<uint32_t> user;  // token indexes with a span of the user's
+  };
+  const Case cases[] = {
+      {"impl :: a :: B for C { fn f (& self) -> u8 { 1u8 } }", {}},
+      {"impl :: a :: B for C { fn f (& self) -> u8 { 1u8 } }", {6, 15}},
+      // Joint operators before a user's token, before a group, before a quote.
+      {"a :: b ::< c >> = 3 ; x =>", {2, 9}},
+      {"& 'a T & 'static str '_", {}},
+      {"& 'a T", {1}},
+      // Pairs that would lex otherwise, and forms only the host builds exactly.
+      {"a / / b / * c # # d # [x] # ! [y] r#type ünïcode \"é\" \"tab\\tq\\\"\" 0x1f 1.5 -1 "
+       "'c' b\"b\" 7 1_000usize \"plain text\"",
+       {}},
+      {"{ ( [ ] ) } ( a ) [ b ] { c }", {9}},
+  };
+  std::vector<TokenStream> streams;
+  for (const Case& c : cases) {
+    TokenStream t = at_call_site(testing::lex_or_die(c.source));
+    for (uint32_t i : c.user) t[i].span = 100 + i;
+    streams.push_back(t);
+  }
+  // Joint pairs that lex as something else (a comment, a reserved `##`, a lifetime), which
+  // no source text gives.
+  TokenStream pairs;
+  for (char first : {'/', '/', '#', '&', '\''}) pairs.push_punct(first, true);
+  pairs.push_punct('*', true);
+  pairs.push_punct('\'', true);
+  pairs.push_ident("a");
+  streams.push_back(pairs);
+  for (const TokenStream& t : streams) {
+    abi::EncodedStream full = abi::encode(t);
+    abi::HostStream split = abi::split_for_host(full);
+    Wire whole{full.tokens, full.text};
+    Wire back = rebuild(CvTokenStream{split.tokens.data(), split.tokens.size(), split.text.data(),
+                                      split.text.size()},
+                        split.merged);
+    EXPECT_EQ(records_of(back), records_of(whole)) << "merged: " << split.merged;
+  }
+}
+
+TEST(HostStream, OnlyPlainCallSiteTokensAreMerged) {
+  TokenStream t =
+      at_call_site(testing::lex_or_die("x / / y 'a ünïcode \"é\" 1.5 -1 a :: b { c } [ d ]"));
+  t[t.size() - 2].span = 7;  // `d`, inside a bracket group
+  abi::HostStream split = abi::split_for_host(abi::encode(t));
+  // In the text: `x`, the lone `/`s, the lifetime, `- 1` (two tokens here), the path and the
+  // brace group; the bracket group is built around `d`.
+  EXPECT_EQ(split.merged, "(x / / y 'a )(- 1 a :: b { c } )");
+  std::string built;
+  for (const CvToken& w : split.tokens) {
+    built += w.kind == CV_TOKEN_PIECE ? "PIECE" : split.text.substr(w.text_offset, w.text_len);
+    built += ' ';
+  }
+  EXPECT_EQ(built, "PIECE ünïcode \"é\" 1.5 PIECE  d  ");
 }
 
 TEST(Wire, InvisibleGroupsBecomeParensOrVanish) {
@@ -179,8 +290,8 @@ TEST(Abi, HostileDepthAndSizeEndInOutputOrError) {
       with_attr.push_punct(';');
       item = with_attr;
     }
-    for (uint32_t m : {CV_MACRO_ULE_DERIVE, CV_MACRO_VARULE_DERIVE, CV_MACRO_MAKE_ULE,
-                       CV_MACRO_MAKE_VARULE}) {
+    for (uint32_t m :
+         {CV_MACRO_ULE_DERIVE, CV_MACRO_VARULE_DERIVE, CV_MACRO_MAKE_ULE, CV_MACRO_MAKE_VARULE}) {
       Wire arg = from_tokens(testing::lex_or_die("X"));
       std::string out = run_c(m, &arg, from_tokens(item));
       EXPECT_FALSE(out.empty()) << where << " macro " << m;
