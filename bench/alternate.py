@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Runs shell commands in alternation and prints the median of each.
 
-    alternate.py [--rounds N] [--json FILE] --case NAME PREP CMD [--case NAME PREP CMD ...]
+    alternate.py [--warmup N] [--rounds N] [--json FILE] --case NAME PREP CMD [--case ...]
 
 Each round runs every case once, in turn (the order rotates from round to round), so that a
-slow spell of a shared machine falls on all of them alike. PREP runs untimed before CMD
+slow spell of a shared machine falls on all of them alike; the --warmup rounds (default 1)
+run the same way first and are not recorded, so that caches, page cache and CPU clocks are
+in their steady state when timing starts. FILE keeps every round's sample, in round order,
+so that ratios can be taken round by round. PREP runs untimed before CMD
 (`true` for nothing). Besides the wall time of CMD, every `-Ztime-passes` line in its output
 (`time: 1.234; rss: ... name`) is recorded under its pass name; the median of each goes into
 the table and into FILE as JSON. A failing command stops everything.
@@ -33,6 +36,7 @@ def run(shell, capture):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--warmup", type=int, default=1)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--json")
     parser.add_argument("--case", nargs=3, action="append", metavar=("NAME", "PREP", "CMD"),
@@ -40,13 +44,15 @@ def main():
     args = parser.parse_args()
     samples = {name: {} for name, _, _ in args.case}
     cases = list(args.case)
-    for r in range(args.rounds):
+    for r in range(-args.warmup, args.rounds):
         order = cases[r % len(cases):] + cases[:r % len(cases)]
         for name, prep, cmd in order:
             run(prep, capture=True)
             start = time.perf_counter()
             output = run(cmd, capture=True)
             wall = time.perf_counter() - start
+            if r < 0:
+                continue
             record = samples[name]
             record.setdefault("wall", []).append(wall)
             passes = {}
@@ -57,7 +63,8 @@ def main():
                     passes[m.group(2)] = passes.get(m.group(2), 0.0) + float(m.group(1))
             for key, value in passes.items():
                 record.setdefault(key, []).append(value)
-        print(f"round {r + 1}/{args.rounds} done", file=sys.stderr, flush=True)
+        what = f"warm-up round {r + args.warmup + 1}" if r < 0 else f"round {r + 1}/{args.rounds}"
+        print(f"{what} done", file=sys.stderr, flush=True)
     medians = {name: {k: statistics.median(v) for k, v in rec.items()}
                for name, rec in samples.items()}
     for name, rec in medians.items():

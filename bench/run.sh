@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Runs every benchmark of corvel-derive and prints the table of results (bench/RESULTS.md).
+# Runs every benchmark of corvel-derive and prints the tables of results (bench/RESULTS.md).
 #
-#   bench/run.sh [--quick]      --quick: fewer rounds, for trying the script out
+#   bench/run.sh [--quick] [--before DIR]
 #
-# Each comparison is a ratio of two things measured side by side in the same run:
-# alternating rounds, the median of each. Builds and compiles are pinned to CPUs 0,1
-# (CORVEL_BENCH_CPUS), the core benchmark to the first of them. Everything goes under
-# target/bench*/ and build/bench*/; the raw data lands in target/bench/results/.
+#   --quick       one round of each comparison, to try the script out
+#   --before DIR  also measure the checkout DIR (e.g. `git worktree add DIR <commit>`) in the
+#                 same alternating rounds, so that every figure gets a before and an after
+#
+# Each comparison is a ratio of two things measured side by side in the same run: one
+# untimed warm-up round, then rounds that run every case once, starting with another case
+# each round; a figure is the median of its per-round ratios, printed with their range.
+# Builds and compiles are pinned to CORVEL_BENCH_CPUS (default 0,1) with two jobs, the core
+# and run-time benchmarks to the first of them. Everything goes under CORVEL_BENCH_DIR
+# (default target/bench) and CORVEL_BENCH_BUILD (default build/bench); the raw data lands
+# in $CORVEL_BENCH_DIR/results/. CORVEL_BENCH_SECTIONS (default "1 2 3 4") picks sections.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -14,31 +21,46 @@ repo=$PWD
 rounds=5
 runtime_rounds=31
 core_reps=5
-if [[ "${1-}" == "--quick" ]]; then
-  rounds=1
-  runtime_rounds=5
-  core_reps=1
-fi
+before=
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --quick) rounds=1 runtime_rounds=5 core_reps=1 ;;
+    --before) before=$(realpath "$2"); shift ;;
+    *) echo "usage: bench/run.sh [--quick] [--before DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
 cpus=${CORVEL_BENCH_CPUS:-0,1}
 first_cpu=${cpus%%,*}
-results=$repo/target/bench/results
+dir=$(realpath -m "${CORVEL_BENCH_DIR:-$repo/target/bench}")
+cbuild=$(realpath -m "${CORVEL_BENCH_BUILD:-$repo/build/bench}")
+results=$dir/results
 mkdir -p "$results"
 cargo=$repo/scripts/cargo
+items=500
 # -Ztime-passes on the stable toolchain (Debian's proc-macro2 1.0.47 does not build on a
 # current nightly). Incremental compilation off, so every timed check redoes all the work.
 export RUSTC_BOOTSTRAP=1 CARGO_INCREMENTAL=0
+# The trees measured: this checkout ("after"), and the --before one.
+trees=("after:$repo")
+[[ -n "$before" ]] && trees+=("before:$before")
+echo "trees: ${trees[*]}" >"$results/trees.txt"
 
+sections=" ${CORVEL_BENCH_SECTIONS:-1 2 3 4} "
+cmake -S "$repo" -B "$cbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_BUILD_TESTS=OFF \
+  -DCORVEL_BUILD_BENCH=ON >/dev/null
+taskset -c "$cpus" cmake --build "$cbuild" -j2 --target core_bench corvel-expand >/dev/null
+
+if [[ "$sections" == *" 1 "* ]]; then
 echo "== 1. core throughput (Google Benchmark)" >&2
-cmake --preset bench >/dev/null
-cmake --build build/bench --target core_bench corvel-expand >/dev/null
-taskset -c "$first_cpu" build/bench/bench/core_bench --benchmark_min_time=0.2 \
+taskset -c "$first_cpu" "$cbuild/bench/core_bench" --benchmark_min_time=0.2 \
   --benchmark_repetitions="$core_reps" --benchmark_report_aggregates_only=true \
   --benchmark_format=json --benchmark_out="$results/core.json" >/dev/null
 # The growth runs again with the allocator told to keep freed memory: above 32 MiB glibc maps
 # fresh pages for every large vector, and faulting them in is what grows the time per field
 # at 10,000 fields (the instruction count stays linear).
 GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967295 \
-  taskset -c "$first_cpu" build/bench/bench/core_bench --benchmark_filter='^scale/' \
+  taskset -c "$first_cpu" "$cbuild/bench/core_bench" --benchmark_filter='^scale/' \
   --benchmark_min_time=0.2 --benchmark_repetitions="$core_reps" \
   --benchmark_report_aggregates_only=true --benchmark_format=json \
   --benchmark_out="$results/core_heap.json" >/dev/null
@@ -46,7 +68,7 @@ GLIBC_TUNABLES=glibc.malloc.mmap_max=0:glibc.malloc.trim_threshold=4294967295 \
 # no cache or allocator effect changes: the growth check that does not depend on timing.
 instructions() {  # macro fields
   valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect='corvel::lib::expand*' \
-    build/bench/bench/core_bench --benchmark_filter="^scale/$1/fields:$2\$" \
+    "$cbuild/bench/core_bench" --benchmark_filter="^scale/$1/fields:$2\$" \
     --benchmark_min_time=0 2>&1 >/dev/null | sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
 }
 if command -v valgrind >/dev/null; then
@@ -56,76 +78,105 @@ if command -v valgrind >/dev/null; then
     done
   done >"$results/instructions.tsv"
 fi
+fi
 
-echo "== 2. expansion inside rustc" >&2
-python3 bench/gen_crate.py target/bench/expand build/bench/corvel-expand
-python3 bench/gen_crate.py target/bench/expand-opt build/bench/corvel-expand --macro-opt-level 3
-for ws in expand expand-opt; do
-  (cd "target/bench/$ws" && CARGO_TARGET_DIR="$repo/target/bench/$ws-target" \
-     "$cargo" check --offline --workspace --quiet 2>/dev/null || true)
+if [[ "$sections" == *" 2 "* ]]; then
+echo "== 2. expansion inside rustc ($items items of one kind per crate)" >&2
+# One workspace per tree and kind of item: the corvel macros, the same crate with their
+# output pasted in (printed by that tree's corvel-expand), the items alone, the no-op
+# stand-ins, serde's derives (and their pasted output), zerocopy's derives.
+kinds=(make_ule make_varule derive_ule packed)
+for tree in "${trees[@]}"; do
+  label=${tree%%:*} src=${tree#*:}
+  expand=$cbuild/corvel-expand
+  if [[ "$label" != after ]]; then
+    cmake -S "$src" -B "$cbuild-$label" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCORVEL_BUILD_TESTS=OFF >/dev/null
+    taskset -c "$cpus" cmake --build "$cbuild-$label" -j2 --target corvel-expand >/dev/null
+    expand=$cbuild-$label/corvel-expand
+  fi
+  for kind in "${kinds[@]}"; do
+    python3 bench/gen_crate.py "$dir/ws-$label-$kind" "$expand" --items "$items" --only "$kind" \
+      --corvel "$src/corvel"
+  done
+done
+ws() { echo "$dir/ws-$1-$2"; }  # label kind
+# Every variant must compile before anything is timed (dependencies are then prebuilt).
+for tree in "${trees[@]}"; do
+  for kind in "${kinds[@]}"; do
+    (cd "$(ws "${tree%%:*}" "$kind")" && CARGO_TARGET_DIR="$(ws "${tree%%:*}" "$kind")-target" \
+       taskset -c "$cpus" "$cargo" check -j2 --offline --workspace --quiet)
+  done
 done
 # serde's output can only be had from rustc itself (touched, so that cargo reruns it).
-touch target/bench/expand/serde/src/lib.rs
-(cd target/bench/expand && CARGO_TARGET_DIR="$repo/target/bench/expand-target" \
-   "$cargo" rustc --offline --quiet -p expand-bench-serde --profile check -- -Zunpretty=expanded \
-   >"$results/serde_unpretty.rs")
-python3 bench/gen_crate.py target/bench/expand --serde-expanded "$results/serde_unpretty.rs"
-check() {  # workspace variant
-  echo "cd $repo/target/bench/$1 && CARGO_TARGET_DIR=$repo/target/bench/$1-target taskset -c $cpus" \
-       "$cargo rustc --offline -p expand-bench-$2 --profile check -- -Ztime-passes"
+for kind in make_ule; do
+  w=$(ws after "$kind")
+  touch "$w/serde/src/lib.rs"
+  (cd "$w" && CARGO_TARGET_DIR="$w-target" "$cargo" rustc --offline --quiet \
+     -p expand-bench-serde --profile check -- -Zunpretty=expanded >"$results/serde_$kind.rs")
+  python3 bench/gen_crate.py "$w" --serde-expanded "$results/serde_$kind.rs"
+  (cd "$w" && CARGO_TARGET_DIR="$w-target" "$cargo" check --offline --quiet -p expand-bench-serde_expanded)
+done
+check() {  # label kind variant
+  local w
+  w=$(ws "$1" "$2")
+  echo "cd $w && CARGO_TARGET_DIR=$w-target taskset -c $cpus" \
+       "$cargo rustc --offline -p expand-bench-$3 --profile check -- -Ztime-passes"
+}
+case_of() {  # name label kind variant
+  cases+=(--case "$1" "touch $(ws "$2" "$3")/$4/src/lib.rs" "$(check "$2" "$3" "$4")")
 }
 cases=()
-for v in corvel expanded noop plain serde serde_expanded; do
-  cases+=(--case "$v" "touch $repo/target/bench/expand/$v/src/lib.rs" "$(check expand "$v")")
+for kind in "${kinds[@]}"; do
+  for tree in "${trees[@]}"; do
+    label=${tree%%:*}
+    case_of "corvel_${label}_$kind" "$label" "$kind" corvel
+    case_of "expanded_${label}_$kind" "$label" "$kind" expanded
+  done
+  case_of "plain_$kind" after "$kind" plain
 done
-cases+=(--case corvel_opt "touch $repo/target/bench/expand-opt/corvel/src/lib.rs"
-        "$(check expand-opt corvel)")
-# Every variant must compile before anything is timed.
-for ws_v in expand:corvel expand:expanded expand:noop expand:plain expand:serde \
-            expand:serde_expanded expand-opt:corvel; do
-  (cd "target/bench/${ws_v%%:*}" && CARGO_TARGET_DIR="$repo/target/bench/${ws_v%%:*}-target" \
-     "$cargo" check --offline --quiet -p "expand-bench-${ws_v##*:}" 2>/dev/null)
-done
-python3 bench/alternate.py --rounds $((rounds + 2)) --json "$results/expand.json" "${cases[@]}" \
-  >/dev/null
-# The no-op floor is a small difference of two short checks: it gets rounds of its own.
-python3 bench/alternate.py --rounds $((rounds * 3)) --json "$results/floor.json" \
-  --case noop "touch $repo/target/bench/expand/noop/src/lib.rs" "$(check expand noop)" \
-  --case plain "touch $repo/target/bench/expand/plain/src/lib.rs" "$(check expand plain)" \
-  >/dev/null
+case_of noop_make_ule after make_ule noop
+case_of serde_make_ule after make_ule serde
+case_of serde_expanded_make_ule after make_ule serde_expanded
+case_of zerocopy_packed after packed zerocopy
+python3 bench/alternate.py --warmup 1 --rounds "$rounds" --json "$results/expand.json" \
+  "${cases[@]}" >/dev/null
+fi
 
-echo "== 3. clean build cost" >&2
-build() {  # target-dir profile-flag manifest-args
-  echo "cd $repo && CARGO_TARGET_DIR=$repo/target/bench/$1 CARGO_BUILD_JOBS=2 taskset -c $cpus" \
-       "$cargo build --offline --quiet $2 $3"
+if [[ "$sections" == *" 3 "* ]]; then
+echo "== 3. clean builds, 2 cores" >&2
+build() {  # target-dir manifest [extra environment]
+  echo "cd $repo && $3 CARGO_TARGET_DIR=$dir/clean/$1 CARGO_BUILD_JOBS=2 taskset -c $cpus" \
+       "$cargo build --offline --quiet $2"
 }
-syn="--manifest-path $repo/bench/syn-baseline/Cargo.toml"
-python3 bench/alternate.py --rounds "$rounds" --json "$results/build.json" \
-  --case corvel_debug "rm -rf target/bench/clean-corvel" "$(build clean-corvel "" "-p corvel-derive")" \
-  --case syn_debug "rm -rf target/bench/clean-syn" "$(build clean-syn "" "$syn")" \
-  --case corvel_release "rm -rf target/bench/clean-corvel" \
-         "$(build clean-corvel --release "-p corvel-derive")" \
-  --case syn_release "rm -rf target/bench/clean-syn" "$(build clean-syn --release "$syn")" \
-  >/dev/null
-# The C++ part alone, as build.rs compiles it now and as two unity translation units.
-core=$repo/corvel-derive/core
-unity=$repo/target/bench/unity
-rm -rf "$unity" && mkdir -p "$unity"
-(cd "$core" && ls syntax/*.cc utils/*.cc abi/*.cc | sed 's/.*/#include "&"/') >"$unity/a.cc"
-(cd "$core" && ls ule/*.cc varule/*.cc make_ule/*.cc make_varule/*.cc lib/*.cc |
-   sed 's/.*/#include "&"/') >"$unity/b.cc"
-cxx="c++ -std=c++20 -g0 -fPIC -fvisibility=hidden -I $core -c"
-per_file="cd $core && ls */*.cc | taskset -c $cpus xargs -P2 -I{} sh -c '$cxx -O2 {} -o $unity/\$(echo {} | tr / _).o'"
-halves() { echo "cd $unity && taskset -c $cpus sh -c '$cxx $1 a.cc -o a.o & $cxx $1 b.cc -o b.o & wait'"; }
-python3 bench/alternate.py --rounds "$rounds" --json "$results/cxx.json" \
-  --case per_file_O2 true "$per_file" \
-  --case unity2_O2 true "$(halves -O2)" \
-  --case unity2_O1 true "$(halves -O1)" >/dev/null
+cases=()
+for tree in "${trees[@]}"; do
+  label=${tree%%:*} src=${tree#*:}
+  cases+=(--case "derive_$label" "rm -rf $dir/clean/derive-$label"
+          "$(build "derive-$label" "--manifest-path $src/Cargo.toml -p corvel-derive")"
+          --case "runtime_$label" "rm -rf $dir/clean/runtime-$label"
+          "$(build "runtime-$label" "--manifest-path $src/Cargo.toml -p corvel")")
+done
+# The core at -O1: the user's CXXFLAGS come after the build script's own flags.
+cases+=(--case derive_after_O1 "rm -rf $dir/clean/derive-O1"
+        "$(build derive-O1 "--manifest-path $repo/Cargo.toml -p corvel-derive" CXXFLAGS=-O1)")
+for baseline in syn serde-derive zerocopy; do
+  cases+=(--case "$baseline" "rm -rf $dir/clean/$baseline"
+          "$(build "$baseline" "--manifest-path $repo/bench/$baseline-baseline/Cargo.toml")")
+done
+python3 bench/alternate.py --warmup 1 --rounds "$rounds" --json "$results/build.json" \
+  "${cases[@]}" >/dev/null
+fi
 
+if [[ "$sections" == *" 4 "* ]]; then
 echo "== 4. generated code at run time" >&2
-CARGO_TARGET_DIR=$repo/target/bench "$cargo" build --offline --quiet --release \
+CARGO_TARGET_DIR=$dir "$cargo" build --offline --quiet --release \
   --manifest-path bench/runtime/Cargo.toml
-taskset -c "$first_cpu" target/bench/release/corvel-runtime-bench "$runtime_rounds" \
+taskset -c "$first_cpu" "$dir/release/corvel-runtime-bench" "$runtime_rounds" \
   >"$results/runtime.tsv"
+if [[ -x "$dir/release/map_lookup" ]]; then
+  taskset -c "$first_cpu" "$dir/release/map_lookup" >"$results/map_lookup.txt"
+fi
+fi
 
-python3 bench/summarize.py "$results"
+python3 bench/summarize.py "$results" --items "$items"

@@ -1,12 +1,22 @@
 //! Run-time cost of macro-generated code, each figure a ratio against a baseline measured in
 //! the same rounds: `validate_bytes` of generated `ULE` types against a plain copy of the
-//! bytes and against a hand-written validator, and reading a `VarCorvel` of generated
-//! `VarULE` values in place against deserialising the same values with bincode.
+//! bytes and against a hand-written validator, reading `#[make_ule]` enums back from their
+//! companion against a transmute of the byte, and reading a `VarCorvel` of generated `VarULE`
+//! values in place against deserialising the same values with bincode.
+//!
+//! Every input fits in a core's L2 cache (1 MiB here; the sizes are printed last), so that
+//! the figures measure the code and not the memory bus. A sample repeats the work until it
+//! takes about a millisecond. One untimed round warms up, then each round runs every
+//! candidate once, starting with a different one each round. Each line gives the median time
+//! per value and the median of the per-round ratios against the first candidate, with their
+//! interquartile range.
+//!
+//! Usage: `corvel-runtime-bench [ROUNDS]` (default 31).
 
 use std::borrow::Cow;
 use std::cell::{Cell, RefCell};
 use std::hint::black_box;
-use std::time::{Duration, Instant};
+use std::time::Instant;
 
 use corvel::ule::{AsULE, ULE};
 use corvel::vecs::Index32;
@@ -93,50 +103,76 @@ impl Lcg {
     }
 }
 
-/// Median wall time of each candidate over `rounds` rounds; within a round every candidate
-/// runs once, in turn, so that a slow spell of the machine hits them all alike.
-fn race(rounds: usize, candidates: &mut [(&str, &mut dyn FnMut())]) -> Vec<Duration> {
-    let mut times: Vec<Vec<Duration>> = vec![Vec::with_capacity(rounds); candidates.len()];
+/// Times of each candidate, one per round, each of `reps` runs; within a round every candidate
+/// runs once, starting with a different one each round, so that a slow spell of the machine
+/// hits them all alike.
+fn race(rounds: usize, reps: usize, candidates: &mut [(&str, &mut dyn FnMut())]) -> Vec<Vec<f64>> {
+    let n = candidates.len();
+    let mut times: Vec<Vec<f64>> = vec![Vec::with_capacity(rounds); n];
     // One untimed round warms caches and faults in every buffer.
     for (_, run) in candidates.iter_mut() {
-        run();
-    }
-    for _ in 0..rounds {
-        for (i, (_, run)) in candidates.iter_mut().enumerate() {
-            let start = Instant::now();
+        for _ in 0..reps {
             run();
-            times[i].push(start.elapsed());
+        }
+    }
+    for round in 0..rounds {
+        for k in 0..n {
+            let i = (round + k) % n;
+            let run = &mut candidates[i].1;
+            let start = Instant::now();
+            for _ in 0..reps {
+                run();
+            }
+            times[i].push(start.elapsed().as_secs_f64() / reps as f64);
         }
     }
     times
-        .into_iter()
-        .map(|mut t| {
-            t.sort();
-            t[t.len() / 2]
-        })
-        .collect()
 }
 
-fn report(figure: &str, names: &[&str], medians: &[Duration], per: usize, unit: &str) {
-    let base = medians[0].as_secs_f64();
-    for (name, median) in names.iter().zip(medians) {
-        let secs = median.as_secs_f64();
+/// The median and the interquartile range of `values`.
+fn quartiles(values: &[f64]) -> (f64, f64, f64) {
+    let mut v = values.to_vec();
+    v.sort_by(f64::total_cmp);
+    let at = |q: f64| v[((v.len() - 1) as f64 * q).round() as usize];
+    (at(0.5), at(0.25), at(0.75))
+}
+
+/// How many runs make a sample of about a millisecond, judged by one run of `run`.
+fn reps_for(run: &mut dyn FnMut()) -> usize {
+    let start = Instant::now();
+    run();
+    let once = start.elapsed().as_secs_f64().max(1e-7);
+    ((1e-3 / once).ceil() as usize).clamp(1, 100_000)
+}
+
+fn report(figure: &str, names: &[&str], times: &[Vec<f64>], per: usize, unit: &str) {
+    for (name, t) in names.iter().zip(times) {
+        let (median, _, _) = quartiles(t);
+        let ratios: Vec<f64> = t.iter().zip(&times[0]).map(|(a, b)| a / b).collect();
+        let (r, lo, hi) = quartiles(&ratios);
         println!(
-            "{figure}\t{name}\t{:.3} ms\t{:.2} ns/{unit}\t{:.2}x of {}",
-            secs * 1e3,
-            secs * 1e9 / per as f64,
-            secs / base,
+            "{figure}\t{name}\t{:.2} ns/{unit}\t{r:.2}x\t{lo:.2}-{hi:.2}\t{} rounds\tof {}",
+            median * 1e9 / per as f64,
+            t.len(),
             names[0]
         );
     }
+}
+
+/// Runs `candidates` in alternation and prints their line of the report.
+fn bench(figure: &str, rounds: usize, per: usize, candidates: &mut [(&str, &mut dyn FnMut())]) {
+    let reps = reps_for(&mut *candidates[0].1);
+    let times = race(rounds, reps, candidates);
+    let names: Vec<&str> = candidates.iter().map(|(name, _)| *name).collect();
+    report(figure, &names, &times, per, "value");
 }
 
 fn main() {
     let rounds: usize = std::env::args().nth(1).and_then(|a| a.parse().ok()).unwrap_or(31);
     let mut rng = Lcg(0x5eed);
 
-    // 1. A million `RecordULE` values: generated validator, copy, hand-written validator.
-    const N: usize = 1_000_000;
+    // 1. 25,600 `RecordULE` values (256 KiB): generated validator, copy, hand-written one.
+    const N: usize = 25_600;
     let records: Vec<Record> = (0..N)
         .map(|_| Record {
             id: rng.next(),
@@ -151,8 +187,10 @@ fn main() {
     assert!(RecordULE::validate_bytes(&bytes).is_ok() && validate_records_by_hand(&bytes));
     let mut copy = vec![0u8; bytes.len()];
     let ok = Cell::new(true);
-    let medians = race(
+    bench(
+        "validate_struct",
         rounds,
+        N,
         &mut [
             ("copy", &mut || copy.copy_from_slice(black_box(&bytes))),
             ("generated", &mut || {
@@ -162,18 +200,20 @@ fn main() {
         ],
     );
     assert!(ok.get() && copy == bytes);
-    report("validate_struct", &["copy", "generated", "by_hand"], &medians, N, "value");
 
-    // 2. A million `ColourULE` bytes.
-    let colours: Vec<Colour> = (0..N)
+    // 2. 262,144 `ColourULE` bytes (256 KiB): validation, and reading the enums back.
+    const E: usize = 262_144;
+    let colours: Vec<Colour> = (0..E)
         .map(|_| [Colour::Red, Colour::Green, Colour::Blue, Colour::Alpha][rng.below(4) as usize])
         .collect();
     let stored: Corvel<Colour> = Corvel::alloc_from_slice(&colours);
     let bytes = stored.as_bytes().to_vec();
     assert!(ColourULE::validate_bytes(&bytes).is_ok() && validate_colours_by_hand(&bytes));
     let mut copy = vec![0u8; bytes.len()];
-    let medians = race(
+    bench(
+        "validate_enum",
         rounds,
+        E,
         &mut [
             ("copy", &mut || copy.copy_from_slice(black_box(&bytes))),
             ("generated", &mut || {
@@ -186,16 +226,36 @@ fn main() {
         ],
     );
     assert!(ok.get() && copy == bytes);
-    report(
-        "validate_enum",
-        &["copy", "generated", "by_hand", "branch_free"],
-        &medians,
-        N,
-        "value",
+    // Reading back: `from_unaligned` of each companion against a transmute of each byte,
+    // the cheapest read an enum of this layout can have; both sum the discriminants.
+    let companions: &[ColourULE] = ColourULE::parse_bytes(&bytes).expect("valid colours");
+    let expected: u64 = colours.iter().map(|&c| c as u64).sum();
+    let sums = RefCell::new(Vec::new());
+    bench(
+        "read_enum",
+        rounds,
+        E,
+        &mut [
+            ("transmute", &mut || {
+                let sum: u64 = black_box(&bytes[..])
+                    .iter()
+                    // SAFETY: every byte was validated above as a discriminant of `Colour`,
+                    // a `#[repr(u8)]` enum.
+                    .map(|&b| unsafe { std::mem::transmute::<u8, Colour>(b) } as u64)
+                    .sum();
+                sums.borrow_mut().push(sum);
+            }),
+            ("from_unaligned", &mut || {
+                let sum: u64 =
+                    black_box(companions).iter().map(|&c| Colour::from_unaligned(c) as u64).sum();
+                sums.borrow_mut().push(sum);
+            }),
+        ],
     );
+    assert!(sums.borrow().iter().all(|&s| s == expected));
 
-    // 3. A hundred thousand `PersonULE` values read in place against bincode into owned data.
-    const M: usize = 100_000;
+    // 3. 10,000 `PersonULE` values read in place against bincode into owned data.
+    const M: usize = 10_000;
     let owned: Vec<OwnedPerson> = (0..M)
         .map(|_| OwnedPerson {
             age: rng.below(100) as u8,
@@ -240,8 +300,10 @@ fn main() {
     let expected = read_owned(&owned);
     assert_eq!(read_in_place(&parsed), expected);
     let sums = RefCell::new(Vec::new());
-    let medians = race(
+    bench(
+        "varcorvel_read",
         rounds,
+        M,
         &mut [
             ("bincode", &mut || {
                 let values: Vec<OwnedPerson> =
@@ -257,17 +319,10 @@ fn main() {
         ],
     );
     assert!(sums.borrow().iter().all(|&s| s == expected));
-    report(
-        "varcorvel_read",
-        &["bincode", "read_in_place", "parse_and_read"],
-        &medians,
-        M,
-        "value",
-    );
     println!(
         "sizes\tvalidate_struct {} B\tvalidate_enum {} B\tvarcorvel {} B\tbincode {} B",
         N * RECORD_SIZE,
-        N,
+        E,
         var_bytes.len(),
         bincode_bytes.len()
     );
