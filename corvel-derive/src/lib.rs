@@ -168,8 +168,8 @@ pub fn ule_derive(item: TokenStream) -> TokenStream {
 ///
 /// As for `#[derive(ULE)]`, the generated code checks at build time that each field's type in
 /// the validator is the one the struct declares (``the derive validates this field as ...``,
-/// at the field) and that the last field starts where the others end (`derive(VarULE) read
-/// other fields than the struct has: ...`).
+/// at the field) and that the last field starts where the others end:
+/// `derive(VarULE) read other fields than the struct has: ...`.
 ///
 /// # Example
 ///

@@ -8,16 +8,18 @@ repo=$(cd "$here/../.." && pwd)
 cargo="$repo/scripts/cargo"
 manifest="$here/cases/Cargo.toml"
 export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$repo/target/layout}"
-# Each case and a text its build must fail with: the derives' layout checks say "read other
-# fields than the struct has", their field type checks "the derive validates this field as".
-layout="read other fields than the struct has"
+# Each case and a text its build must fail with: the derives' layout checks say that they
+# "read other fields than the struct has", their field type checks "the derive validates this
+# field as".
+ule_layout="derive(ULE) read other fields than the struct has"
+varule_layout="derive(VarULE) read other fields than the struct has"
 field_type="the derive validates this field as"
 cases=(
-  "added_after|$layout"
-  "inserted_after|$layout"
-  "counted_type|$layout"
-  "shadowed_offset|$layout"
-  "shadowed_offset_varule|$layout"
+  "added_after|$ule_layout"
+  "inserted_after|$varule_layout"
+  "counted_type|$ule_layout"
+  "shadowed_offset|$ule_layout"
+  "shadowed_offset_varule|$varule_layout"
   "shadowed_zero|$field_type"
   "shadowed_zero_varule|$field_type"
   "shadowed_zero_make_ule|$field_type"

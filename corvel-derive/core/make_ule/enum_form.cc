@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "make_ule/forms.h"
+#include "make_ule/messages.h"
 #include "syntax/error.h"
 #include "syntax/parser.h"
 #include "syntax/quote.h"
@@ -27,16 +28,6 @@ struct Discriminants {
   ByteSet values;
   std::vector<std::uint8_t> per_variant;
 };
-
-constexpr std::string_view kConditionalVariantMessage =
-    "#[make_ule] cannot be applied to enums with conditional variants: a variant under #[cfg] "
-    "(or #[cfg_attr] that yields #[cfg]) may not exist in the build, and the ULE type would "
-    "still accept its discriminant; write the variant unconditionally";
-// The build-time check of the generated code, for an enum that is not what the macro read.
-constexpr std::string_view kVariantMismatchMessage =
-    "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the "
-    "one the enum gives that variant; was the enum changed by an attribute macro after "
-    "#[make_ule]?";
 
 // Whether `attr` can remove what it is written on: `#[cfg(...)]`, or a `#[cfg_attr(...)]` that
 // yields `cfg(...)`, directly or through nested `cfg_attr`s. Conservative: any `cfg(` after
@@ -64,33 +55,33 @@ bool is_conditional(const syntax::Item& item, const syntax::Attribute& attr) {
 syntax::Result<Discriminants> check_enum(const syntax::Item& item,
                                    const std::vector<syntax::Variant>& body) {
   if (!utils::ReprInfo::compute(item, item.attrs).repr_u8) {
-    return Error{"#[make_ule] can only be applied to #[repr(u8)] enums", item.span()};
+    return Error{std::string(messages::kEnumRepr), item.span()};
   }
-  if (body.empty()) return Error{"#[make_ule] cannot be applied to empty enums", item.span()};
+  if (body.empty()) return Error{std::string(messages::kEmptyEnum), item.span()};
   Discriminants read;
   read.per_variant.reserve(body.size());
   for (const syntax::Variant& variant : body) {
     const syntax::Span variant_span = item.span_of(variant.tokens);
     for (const syntax::Attribute& attr : variant.attrs) {
       if (is_conditional(item, attr)) {
-        return Error{std::string(kConditionalVariantMessage), item.span_of(attr.tokens)};
+        return Error{std::string(messages::kConditionalVariant), item.span_of(attr.tokens)};
       }
     }
     if (variant.fields.kind != syntax::Fields::Kind::Unit) {
-      return Error{"#[make_ule] can only be applied to enums with dataless variants",
+      return Error{std::string(messages::kDatalessVariants),
                    variant_span};
     }
     if (!variant.discriminant) {
-      return Error{"#[make_ule] must be applied to enums with explicit discriminants",
+      return Error{std::string(messages::kExplicitDiscriminants),
                    variant_span};
     }
     std::optional<std::uint64_t> value = get_expr_int(item.tokens, *variant.discriminant);
     if (!value) {
-      return Error{"#[make_ule] must be applied to enums with explicit integer discriminants",
+      return Error{std::string(messages::kIntegerDiscriminants),
                    item.span_of(*variant.discriminant)};
     }
     if (*value > 255) {
-      return Error{"#[make_ule] only supports discriminants from 0 to 255", variant_span};
+      return Error{std::string(messages::kDiscriminantRange), variant_span};
     }
     read.values.set(*value);
     read.per_variant.push_back(static_cast<std::uint8_t>(*value));
@@ -210,7 +201,7 @@ TokenStream make_variant_check(const Token& name, const syntax::Item& item,
                          {{"name", name}, {"variant", item.tok(body[i].name)}, {"value", value}},
                          item.span_of(body[i].tokens).first);
   }
-  const Token message = syntax::make_string_literal(kVariantMismatchMessage);
+  const Token message = syntax::make_string_literal(messages::kVariantMismatch);
   return kCheck.expand({{"compares", compares}, {"message", message}});
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "make_ule/forms.h"
+#include "make_ule/messages.h"
 #include "syntax/error.h"
 #include "syntax/parser.h"
 #include "syntax/quote.h"
@@ -140,7 +141,7 @@ TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name,
                                  const utils::CorvelAttrs& attrs) {
   if (body.fields.empty()) {
     return syntax::to_compile_error(
-        Error{"#[make_ule] must be applied to a non-empty struct", item.span()});
+        Error{std::string(messages::kEmptyStruct), item.span()});
   }
   const std::vector<utils::FieldInfo> fields = utils::FieldInfo::make_list(item, body.fields);
 
@@ -160,7 +161,7 @@ TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name,
 TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   if (!item.generics.params.empty()) {
     return syntax::to_compile_error(
-        Error{"#[make_ule] must be applied to a struct without any generics",
+        Error{std::string(messages::kGenerics),
               item.generics_span()});
   }
   const syntax::Span item_span = item.span();
@@ -189,7 +190,7 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
       break;
     case syntax::ItemKind::Union:
       return syntax::to_compile_error(
-          Error{"#[make_ule] must be applied to a struct", item_span});
+          Error{std::string(messages::kUnion), item_span});
   }
 
   TokenStream out = item.print();

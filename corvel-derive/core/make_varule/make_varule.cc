@@ -9,6 +9,7 @@
 
 #include "make_varule/companion_impls.h"
 #include "make_varule/encode.h"
+#include "make_varule/messages.h"
 #include "make_varule/tavlin.h"
 #include "make_varule/unsized_field.h"
 #include "syntax/error.h"
@@ -32,22 +33,6 @@ using syntax::TokenStream;
 using utils::FieldInfo;
 
 namespace {
-
-// The driver's own messages, in the order its checks run.
-constexpr std::string_view kGenericsMessage =
-    "#[make_varule] must be applied to a struct without any type or const parameters and at "
-    "most one lifetime";
-constexpr std::string_view kLifetimeBoundsMessage =
-    "#[make_varule] must be applied to a struct without lifetime bounds";
-constexpr std::string_view kStructMessage = "#[make_varule] must be applied to a struct";
-constexpr std::string_view kFieldsMessage =
-    "#[make_varule] must be applied to a struct with at least one field";
-constexpr std::string_view kTupleOrderMessage =
-    "#[make_varule] requires its unsized fields to be at the end for tuple structs";
-
-TokenStream error_at(std::string_view message, Span span) {
-  return syntax::to_compile_error(Error{std::string(message), span});
-}
 
 std::size_t lifetime_count(const syntax::Generics& generics) {
   std::size_t count = 0;
@@ -99,14 +84,14 @@ SplitFields split_fields(const Item& item, const std::vector<std::optional<Token
   SplitFields split;
   const std::vector<syntax::Field>& fields = item.fields.fields;
   for (std::uint32_t i = 0; i < fields.size(); ++i) {
-    OrMessage<UnsizedField> unsized = UnsizedField::create(item, fields[i], i, names[i]);
+    syntax::Result<UnsizedField> unsized = UnsizedField::create(item, fields[i], i, names[i]);
     if (unsized) {
       split.unsized.push_back(std::move(unsized.value()));
       continue;
     }
     // A type that is not a known unsized form is simply a sized field; only when no field
     // is unsized does the reason for the last one reach the user.
-    split.last_message = unsized.message();
+    split.last_message = unsized.error().message;
     split.sized.push_back(FieldInfo::new_for_field(item, fields[i], i));
   }
   return split;
@@ -144,7 +129,7 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   const Span input_span = item.span();
   const syntax::Generics& generics = item.generics;
   if (generics.has_type_or_const() || lifetime_count(generics) > 1) {
-    return error_at(kGenericsMessage, item.generics_span());
+    return syntax::compile_error_at(messages::kGenerics, item.generics_span());
   }
 
   syntax::Result<utils::CorvelAttrs> attrs =
@@ -155,7 +140,7 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   for (const GenericParam& param : generics.params) {
     if (param.kind != GenericParam::Kind::Lifetime) continue;
     if (param.has_colon || !param.bounds.empty()) {
-      return error_at(kLifetimeBoundsMessage, item.generics_span());
+      return syntax::compile_error_at(messages::kLifetimeBounds, item.generics_span());
     }
     lifetime.emplace();
     lifetime->append(item.tokens, param.name);
@@ -168,9 +153,9 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
       break;
     case syntax::ItemKind::Enum:
     case syntax::ItemKind::Union:
-      return error_at(kStructMessage, input_span);
+      return syntax::compile_error_at(messages::kNotStruct, input_span);
   }
-  if (item.fields.fields.empty()) return error_at(kFieldsMessage, input_span);
+  if (item.fields.fields.empty()) return syntax::compile_error_at(messages::kNoFields, input_span);
 
   std::vector<std::optional<Token>> explicit_names;
   for (syntax::Field& field : item.fields.fields) {
@@ -184,20 +169,20 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   if (split.unsized.empty()) {
     const FieldInfo last = FieldInfo::new_for_field(item, item.fields.fields.back(),
                                                     static_cast<std::uint32_t>(field_count - 1));
-    return error_at(split.last_message, last.span());
+    return syntax::compile_error_at(split.last_message, last.span());
   }
   const FieldInfo& first_unsized = split.unsized.front().field;
   if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {
-    return error_at(kTupleOrderMessage, first_unsized.span());
+    return syntax::compile_error_at(messages::kTupleOrder, first_unsized.span());
   }
   if (std::optional<Error> error = unstorable_field(item, split)) {
     return syntax::to_compile_error(*error);
   }
 
-  OrMessage<UnsizedFields> made =
+  syntax::Result<UnsizedFields> made =
       UnsizedFields::create(std::move(split.unsized), std::move(attrs->var_format));
   // Unreachable: the tail was checked to be non-empty just above.
-  if (!made) return error_at(made.message(), input_span);
+  if (!made) return syntax::compile_error_at(made.error().message, input_span);
   const UnsizedFields& unsized = made.value();
 
   // The VarULE derive reads an item definition, so the companion is parsed back from the

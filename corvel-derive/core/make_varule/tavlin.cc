@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "make_varule/messages.h"
 #include "syntax/error.h"
 #include "syntax/quote.h"
 
@@ -12,13 +13,6 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 using utils::FieldInfo;
-
-namespace {
-
-constexpr std::string_view kNoLifetimeMessage =
-    "Can only generate Tavlin impls for types with lifetimes";
-
-}  // namespace
 
 void UnsizedFields::push_tv_setters(const TokenStream& lifetime,
                                     std::vector<TokenStream>& inits) const {
@@ -57,7 +51,7 @@ TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
                                   syntax::Span item_span, bool skip_from) {
   if (!unsized_fields.has_tv()) return TokenStream();
   if (!lifetime) {
-    return syntax::to_compile_error(syntax::Error{std::string(kNoLifetimeMessage), item_span});
+    return syntax::to_compile_error(syntax::Error{std::string(messages::kNoLifetime), item_span});
   }
   static const Template kSizedInit(
       "#setter <#field_ty as corvel::ule::AsULE>::from_unaligned(other.#accessor)");

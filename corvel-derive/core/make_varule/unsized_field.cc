@@ -4,7 +4,9 @@
 #include <array>
 #include <cstddef>
 
+#include "make_varule/messages.h"
 #include "syntax/printer.h"
+#include "utils/message.h"
 
 namespace corvel::make_varule {
 
@@ -17,28 +19,6 @@ using syntax::TypeNode;
 using Tag = UnsizedFieldKind::Tag;
 
 namespace {
-
-constexpr std::string_view kPathSegmentsMessage =
-    "Can only automatically detect corresponding VarULE types for path types with a single "
-    "path segment";
-constexpr std::string_view kPathTypeIdentityMessage =
-    "Can only automatically detect corresponding VarULE types for path types that are Cow, "
-    "Corvel, VarCorvel, Box, String, or Vec";
-constexpr std::string_view kParenGenericsMessage =
-    "Can only automatically detect corresponding VarULE types for path types with none or "
-    "angle bracketed generics";
-// The line break and indentation are part of the text users see.
-constexpr std::string_view kGenericsCountMessage =
-    "Can only automatically detect corresponding VarULE types for path types with at most one "
-    "lifetime and at most one generic parameter. VarCorvelFormat\n"
-    "            types are not currently supported";
-constexpr std::string_view kPathOrReferenceMessage =
-    "Can only automatically detect corresponding VarULE types for path and reference types";
-constexpr std::string_view kNonStrPathMessage =
-    "Cannot automatically detect corresponding VarULE type for non-str path type inside a ";
-constexpr std::string_view kNonSlicePathMessage =
-    "Cannot automatically detect corresponding VarULE type for non-slice/path type inside a ";
-constexpr std::string_view kEmptyTailMessage = "Must have at least one unsized field";
 
 // What each kind does, in the declaration order of `Tag`.
 struct KindRow {
@@ -62,7 +42,8 @@ constexpr std::array<KindRow, 8> kKindRows = {{
 
 const KindRow& row_of(Tag tag) { return kKindRows[static_cast<std::size_t>(tag)]; }
 
-Message message(std::string_view text) { return Message{std::string(text)}; }
+// A reason without a position of its own: the driver reports it at the field it is about.
+syntax::Error message(std::string_view text) { return syntax::Error{std::string(text), {}}; }
 
 UnsizedFieldKind with_own(Tag tag, OwnULETy own) {
   UnsizedFieldKind kind;
@@ -78,9 +59,9 @@ UnsizedFieldKind with_type(Tag tag, TypeRef ty) {
   return kind;
 }
 
-OrMessage<UnsizedFieldKind> own_kind(Tag tag, TypeRef ty, std::string_view context) {
-  OrMessage<OwnULETy> own = OwnULETy::create(ty, context);
-  if (!own) return message(own.message());
+syntax::Result<UnsizedFieldKind> own_kind(Tag tag, TypeRef ty, std::string_view context) {
+  syntax::Result<OwnULETy> own = OwnULETy::create(ty, context);
+  if (!own) return own.error();
   return with_own(tag, own.value());
 }
 
@@ -90,57 +71,57 @@ struct AngleArgs {
   syntax::TypeId type = syntax::kNoType;
 };
 
-OrMessage<AngleArgs> read_angle_args(const PathSegment& segment) {
+syntax::Result<AngleArgs> read_angle_args(const PathSegment& segment) {
   AngleArgs args;
   for (const GenericArg& arg : segment.args) {
     switch (arg.kind) {
       case GenericArg::Kind::Lifetime:
-        if (args.lifetime) return message(kGenericsCountMessage);
+        if (args.lifetime) return message(messages::kGenericsCount);
         args.lifetime = true;
         continue;
       case GenericArg::Kind::Type:
-        if (args.type != syntax::kNoType) return message(kGenericsCountMessage);
+        if (args.type != syntax::kNoType) return message(messages::kGenericsCount);
         args.type = arg.type;
         continue;
       case GenericArg::Kind::Const:
       case GenericArg::Kind::AssocType:
       case GenericArg::Kind::AssocConst:
       case GenericArg::Kind::Constraint:
-        return message(kGenericsCountMessage);
+        return message(messages::kGenericsCount);
     }
   }
-  if (args.type == syntax::kNoType) return message(kGenericsCountMessage);
+  if (args.type == syntax::kNoType) return message(messages::kGenericsCount);
   return args;
 }
 
-OrMessage<UnsizedFieldKind> classify_path(TypeRef ty) {
+syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty) {
   const TypeNode& node = ty.node();
-  if (node.segments.size() != 1) return message(kPathSegmentsMessage);
+  if (node.segments.size() != 1) return message(messages::kPathSegments);
   const PathSegment& segment = node.segments[0];
   const std::string_view ident = ty.item->tok(segment.ident).text;
   switch (segment.args_kind) {
     case PathSegment::ArgsKind::None:
       if (ident == "String") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Str, {}});
-      return message(kPathTypeIdentityMessage);
+      return message(messages::kPathTypeIdentity);
     case PathSegment::ArgsKind::Paren:
-      return message(kParenGenericsMessage);
+      return message(messages::kParenGenerics);
     case PathSegment::ArgsKind::Angle:
       break;
   }
-  OrMessage<AngleArgs> args = read_angle_args(segment);
-  if (!args) return message(args.message());
+  syntax::Result<AngleArgs> args = read_angle_args(segment);
+  if (!args) return args.error();
   const TypeRef arg{ty.item, args.value().type};
   if (args.value().lifetime) {
     if (ident == "Corvel") return with_type(Tag::Corvel, arg);
     if (ident == "VarCorvel") return with_type(Tag::VarCorvel, arg);
     if (ident == "Cow") return own_kind(Tag::Cow, arg, "Cow");
     if (ident == "VarCorvelCow") return own_kind(Tag::VarCorvelCow, arg, "VarCorvelCow");
-    return message(kPathTypeIdentityMessage);
+    return message(messages::kPathTypeIdentity);
   }
   // A vector's elements are taken as they are: `[T]` is whatever slice type they make.
   if (ident == "Vec") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Slice, arg});
   if (ident == "Box") return own_kind(Tag::Boxed, arg, "Box");
-  return message(kPathTypeIdentityMessage);
+  return message(messages::kPathTypeIdentity);
 }
 
 std::string type_text(TypeRef ty) {
@@ -149,7 +130,7 @@ std::string type_text(TypeRef ty) {
 
 }  // namespace
 
-OrMessage<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
+syntax::Result<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
   const TypeNode& node = ty.node();
   switch (node.kind) {
     case TypeNode::Kind::Path: {
@@ -157,7 +138,7 @@ OrMessage<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
                             node.segments[0].args_kind == PathSegment::ArgsKind::None &&
                             ty.item->tok(node.segments[0].ident).is_ident("str");
       if (bare_str) return OwnULETy{Kind::Str, {}};
-      return Message{std::string(kNonStrPathMessage) + std::string(context)};
+      return message(utils::fill(messages::kNonStrPath, {context}));
     }
     case TypeNode::Kind::Slice:
       return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
@@ -174,7 +155,7 @@ OrMessage<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
     case TypeNode::Kind::Macro:
       break;
   }
-  return Message{std::string(kNonSlicePathMessage) + std::string(context)};
+  return message(utils::fill(messages::kNonSlicePath, {context}));
 }
 
 TokenStream OwnULETy::varule_ty() const {
@@ -189,7 +170,7 @@ TokenStream OwnULETy::varule_ty() const {
   return kStr.expand({});
 }
 
-OrMessage<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
+syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
                                                      const std::optional<Token>& override_name) {
   const TypeNode& node = ty.node();
   switch (node.kind) {
@@ -217,7 +198,7 @@ OrMessage<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
     case TypeNode::Kind::Macro:
       break;
   }
-  return message(kPathOrReferenceMessage);
+  return message(messages::kPathOrReference);
 }
 
 TokenStream UnsizedFieldKind::varule_ty() const {
@@ -259,19 +240,19 @@ TokenStream UnsizedFieldKind::encodeable_value(const TokenStream& value) const {
 
 bool UnsizedFieldKind::has_tv() const { return row_of(tag).has_tv; }
 
-OrMessage<UnsizedField> UnsizedField::create(const syntax::Item& item, const syntax::Field& field,
+syntax::Result<UnsizedField> UnsizedField::create(const syntax::Item& item, const syntax::Field& field,
                                              std::uint32_t index,
                                              const std::optional<Token>& override_name) {
-  OrMessage<UnsizedFieldKind> kind =
+  syntax::Result<UnsizedFieldKind> kind =
       UnsizedFieldKind::create(TypeRef{&item, field.ty}, override_name);
-  if (!kind) return message(kind.message());
+  if (!kind) return kind.error();
   return UnsizedField{kind.value(), utils::FieldInfo::new_for_field(item, field, index)};
 }
 
-OrMessage<UnsizedFields> UnsizedFields::create(std::vector<UnsizedField> fields,
+syntax::Result<UnsizedFields> UnsizedFields::create(std::vector<UnsizedField> fields,
                                                std::optional<TokenStream> format) {
   static const Template kDefaultFormat("corvel::vecs::Index16");
-  if (fields.empty()) return message(kEmptyTailMessage);
+  if (fields.empty()) return message(messages::kEmptyTail);
   TokenStream chosen = format ? std::move(*format) : kDefaultFormat.expand({});
   return UnsizedFields(std::move(fields), std::move(chosen));
 }

@@ -6,37 +6,15 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
+#include "syntax/error.h"
 #include "syntax/item.h"
 #include "syntax/quote.h"
 #include "syntax/token.h"
 #include "utils/layout.h"
 
 namespace corvel::make_varule {
-
-/// A plain-text reason, without a position: the caller decides where it points.
-struct Message {
-  std::string text;
-};
-
-/// Either a value or the `Message` saying why there is none.
-template <class T>
-class [[nodiscard]] OrMessage {
- public:
-  OrMessage(T value) : v_(std::move(value)) {}            // NOLINT(google-explicit-constructor)
-  OrMessage(Message message) : v_(std::move(message)) {}  // NOLINT(google-explicit-constructor)
-
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  const std::string& message() const { return std::get<1>(v_).text; }
-
- private:
-  std::variant<T, Message> v_;
-};
 
 /// A type expression of the parsed item, by reference (the item must outlive it).
 struct TypeRef {
@@ -57,7 +35,7 @@ struct OwnULETy {
   /// `str` for the bare path `str`, `Slice(E)` for `[E]`. Any other type gives the message
   /// "Cannot automatically detect corresponding VarULE type for non-str path type inside a
   /// {context}" (other paths) or "... for non-slice/path type inside a {context}".
-  static OrMessage<OwnULETy> create(TypeRef ty, std::string_view context);
+  static syntax::Result<OwnULETy> create(TypeRef ty, std::string_view context);
   /// `str` or `[{T}]`.
   syntax::TokenStream varule_ty() const;
 };
@@ -82,7 +60,7 @@ struct UnsizedFieldKind {
   /// Classifies a field type; `override_name` is the field's #[corvel::varule(N)] name.
   /// A type that is not a recognised unsized form gives the message saying what is accepted
   /// (a value, not an error: the driver treats such fields as sized).
-  static OrMessage<UnsizedFieldKind> create(TypeRef ty,
+  static syntax::Result<UnsizedFieldKind> create(TypeRef ty,
                                             const std::optional<syntax::Token>& override_name);
 
   /// The VarULE type that stores the field.
@@ -101,7 +79,7 @@ struct UnsizedField {
   utils::FieldInfo field;
 
   /// Classifies `field` (at struct position `index`); the classification's message otherwise.
-  static OrMessage<UnsizedField> create(const syntax::Item& item, const syntax::Field& field,
+  static syntax::Result<UnsizedField> create(const syntax::Item& item, const syntax::Field& field,
                                         std::uint32_t index,
                                         const std::optional<syntax::Token>& override_name);
 
@@ -118,7 +96,7 @@ class UnsizedFields {
   /// The tail of `fields` (declaration order) with the index format `format`, by default
   /// `corvel::vecs::Index16`. An empty list gives "Must have at least one unsized field";
   /// the driver never passes one.
-  static OrMessage<UnsizedFields> create(std::vector<UnsizedField> fields,
+  static syntax::Result<UnsizedFields> create(std::vector<UnsizedField> fields,
                                          std::optional<syntax::TokenStream> format);
 
   const std::vector<UnsizedField>& fields() const { return fields_; }

@@ -26,4 +26,8 @@ TokenStream to_compile_error(const Error& error) {
   return out;
 }
 
+TokenStream compile_error_at(std::string_view message, Span span) {
+  return to_compile_error(Error{std::string(message), span});
+}
+
 }  // namespace corvel::syntax

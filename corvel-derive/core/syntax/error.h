@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -45,5 +46,7 @@ using Status = std::optional<Error>;
 /// group and the literal `span.last`, so the compiler underlines the whole range.
 TokenStream to_compile_error(const Error& error);
 void append_compile_error(TokenStream& out, const Error& error);
+/// `to_compile_error` of `message` at `span`.
+TokenStream compile_error_at(std::string_view message, Span span);
 
 }  // namespace corvel::syntax

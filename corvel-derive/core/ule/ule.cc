@@ -5,6 +5,8 @@
 
 #include "syntax/error.h"
 #include "syntax/quote.h"
+#include "ule/messages.h"
+#include "utils/derive_shape.h"
 
 namespace corvel::ule {
 
@@ -16,27 +18,8 @@ using utils::FieldInfo;
 
 namespace {
 
-// The derive's messages, in the order its checks run.
-constexpr std::string_view kReprMessage =
-    "derive(ULE) must be applied to a #[repr(C, packed)] or #[repr(transparent)] type";
-constexpr std::string_view kGenericsMessage =
-    "derive(ULE) must be applied to a struct without any generics";
-constexpr std::string_view kStructMessage = "derive(ULE) must be applied to a struct";
-constexpr std::string_view kNonEmptyMessage = "derive(ULE) must be applied to a non-empty struct";
-// The build-time check of the generated code, for a struct that is not what the derive read.
-constexpr std::string_view kSizeMismatchMessage =
-    "derive(ULE) read other fields than the struct has: their sizes do not add up to the "
-    "struct's size; was it changed by an attribute macro after the derive, a type macro, or a "
-    "constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?";
-
-// The build-time check of the generated code, for a struct without bytes to validate.
-constexpr std::string_view kZeroSizedMessage =
-    "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no "
-    "bytes, so a slice of them cannot be read back from bytes";
-
-TokenStream error_at(std::string_view message, syntax::Span span) {
-  return syntax::to_compile_error(syntax::Error{std::string(message), span});
-}
+constexpr utils::DeriveShapeMessages kShapeMessages = {
+    messages::kRepr, messages::kGenerics, messages::kNotStruct, messages::kEmpty};
 
 }  // namespace
 
@@ -65,19 +48,9 @@ TokenStream field_type_check(const FieldInfo& info) {
 }
 
 TokenStream derive_impl(const Item& item) {
-  if (!utils::ReprInfo::compute(item, item.attrs).cpacked_or_transparent()) {
-    return error_at(kReprMessage, item.span());
+  if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
+    return syntax::to_compile_error(*failed);
   }
-  // A where-clause alone is fine: with no parameters it can only restate concrete facts.
-  if (!item.generics.params.empty()) return error_at(kGenericsMessage, item.generics_span());
-  switch (item.kind) {
-    case syntax::ItemKind::Struct:
-      break;
-    case syntax::ItemKind::Enum:
-    case syntax::ItemKind::Union:
-      return error_at(kStructMessage, item.span());
-  }
-  if (item.fields.fields.empty()) return error_at(kNonEmptyMessage, item.span());
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
   const auto [validators, end_offset] = generate_ule_validators(fields);
@@ -116,8 +89,8 @@ TokenStream derive_impl(const Item& item) {
     }
   )");
   static const Template kNonZero("const _: () = ::core::assert!(SIZE != 0, #message);");
-  const Token size_message = syntax::make_string_literal(kSizeMismatchMessage);
-  const Token zero_sized_message = syntax::make_string_literal(kZeroSizedMessage);
+  const Token size_message = syntax::make_string_literal(messages::kSizeMismatch);
+  const Token zero_sized_message = syntax::make_string_literal(messages::kZeroSized);
   const TokenStream nonzero_check =
       kNonZero.expand({{"message", zero_sized_message}}, item.name_token().span);
   return kImpl.expand({{"name", item.name_token()},

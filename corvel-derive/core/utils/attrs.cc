@@ -6,6 +6,8 @@
 
 #include "syntax/printer.h"
 #include "utils/layout.h"
+#include "utils/message.h"
+#include "utils/messages.h"
 
 namespace corvel::utils {
 namespace {
@@ -27,13 +29,12 @@ std::string_view attribute_name(const Item& item, const Attribute& attr) {
 }
 
 std::string takes_identifier_list(std::string_view name) {
-  return "#[corvel::" + std::string(name) + "(..)] takes in a comma separated list of identifiers";
+  return fill(messages::kIdentifierList, {name});
 }
 
 std::string unknown_option(std::string_view macro, std::string_view attribute,
                            std::string_view option) {
-  return "Found unknown derive attribute for #[" + std::string(macro) + "]: #[corvel::" +
-         std::string(attribute) + "(" + std::string(option) + ")]";
+  return fill(messages::kUnknownOption, {macro, attribute, option});
 }
 
 // Moves the attributes called `name` out of `corvel`, keeping the others in order.
@@ -123,7 +124,7 @@ syntax::Result<std::optional<syntax::TokenStream>> extract_single_tt_attr(
   std::optional<Error> pending;
   for (const Attribute& attr : take_named(item, corvel, name)) {
     if (result) {
-      pending = Error{"Can only specify a single VarCorvelFormat via #[corvel::format(..)]",
+      pending = Error{std::string(messages::kSingleFormat),
                       item.span_of(attr.tokens)};
       continue;
     }
@@ -155,7 +156,7 @@ syntax::Result<CorvelAttrs> extract_attributes_common(Item& item, Span span, boo
 
   const std::string_view macro = for_varule ? "make_varule" : "make_ule";
   if (!corvel.empty()) {
-    return Error{"Found unknown or duplicate attribute for #[" + std::string(macro) + "]",
+    return Error{fill(messages::kUnknownAttribute, {macro}),
                  item.span_of(corvel.front().tokens)};
   }
 
@@ -178,7 +179,7 @@ syntax::Result<CorvelAttrs> extract_attributes_common(Item& item, Span span, boo
   attrs.var_format = std::move(*format);
   attrs.var_format_span = format_span;
   if (!for_varule && (attrs.derive_serialize || attrs.derive_deserialize)) {
-    return Error{"#[make_ule] does not support #[corvel::derive(Serialize, Deserialize)]", span};
+    return Error{std::string(messages::kSerdeUnderMakeUle), span};
   }
   return attrs;
 }
@@ -189,11 +190,11 @@ syntax::Result<std::optional<Token>> extract_field_attributes(
   auto names = extract_parenthetical_corvel_attrs(item, corvel, "varule");
   if (!names) return std::move(names.error());
   if (names->size() > 1) {
-    return Error{"Found multiple #[corvel::varule()] on one field",
+    return Error{std::string(messages::kMultipleVarule),
                  Span::of(item.tok((*names)[1]).span)};
   }
   if (!corvel.empty()) {
-    return Error{"Found unusable #[corvel::] attrs on field, only #[corvel::varule()] supported",
+    return Error{std::string(messages::kUnusableFieldAttribute),
                  item.span_of(corvel.front().tokens)};
   }
   if (names->empty()) return std::optional<Token>{};

@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 
+#include "utils/message.h"
+#include "utils/messages.h"
+
 namespace corvel::utils {
 
 using syntax::Error;
@@ -41,10 +44,7 @@ std::optional<Error> pointer_sized_field(const Item& item, TypeId ty, std::strin
   const std::optional<std::string_view> name = plain_name(item, item.type(elem));
   if (!name || (*name != "usize" && *name != "isize")) return std::nullopt;
   const std::string_view instead = *name == "usize" ? "`u32` or `u64`" : "`i32` or `i64`";
-  return at_type(item, ty,
-                 std::string(macro) + " fields cannot be `" + std::string(*name) +
-                     "`: its size depends on the target, so it has no unaligned form; store it "
-                     "as " + std::string(instead));
+  return at_type(item, ty, fill(messages::kPointerSized, {macro, *name, instead}));
 }
 
 std::optional<Error> wide_slice_element(const Item& item, TypeId field_ty, TypeId elem,
@@ -54,12 +54,7 @@ std::optional<Error> wide_slice_element(const Item& item, TypeId field_ty, TypeI
   bool wide = false;
   for (std::string_view primitive : kWidePrimitives) wide = wide || *name == primitive;
   if (!wide) return std::nullopt;
-  const std::string ty(*name);
-  return at_type(item, field_ty,
-                 std::string(macro) + " cannot store a slice of `" + ty + "` in place: `" + ty +
-                     "` is aligned to more than one byte, so `[" + ty +
-                     "]` has no unaligned form; use `Corvel<'a, " + ty +
-                     ">`, which stores the values unaligned");
+  return at_type(item, field_ty, fill(messages::kWideSlice, {macro, *name, *name, *name, *name}));
 }
 
 std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::string_view macro) {
@@ -68,13 +63,7 @@ std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::str
     const syntax::Token& quote = item.tok(i);
     if (!quote.is_punct('\'') || !item.tok(i + 1).is_ident()) continue;
     if (item.tok(i + 1).is_ident("static")) continue;
-    return at_type(item, ty,
-                   std::string(macro) +
-                       " can only store borrowed data in unsized fields: `Cow<'a, str>`, "
-                       "`Cow<'a, [T]>`, `&'a str`, `&'a [T]`, `Corvel<'a, T>`, "
-                       "`VarCorvel<'a, T>` or `VarCorvelCow<'a, ..>`; this field borrows but is "
-                       "none of them, so it would be stored as a sized value, which cannot "
-                       "borrow");
+    return at_type(item, ty, fill(messages::kBorrowingSized, {macro}));
   }
   return std::nullopt;
 }

@@ -8,7 +8,9 @@
 #include "syntax/error.h"
 #include "syntax/quote.h"
 #include "ule/ule.h"
+#include "utils/derive_shape.h"
 #include "utils/layout.h"
+#include "varule/messages.h"
 
 namespace corvel::varule {
 
@@ -20,23 +22,8 @@ using utils::FieldInfo;
 
 namespace {
 
-// The derive's messages, in the order its checks run.
-constexpr std::string_view kReprMessage =
-    "derive(VarULE) must be applied to a #[repr(C, packed)] or #[repr(transparent)] type";
-constexpr std::string_view kGenericsMessage =
-    "derive(VarULE) must be applied to a struct without any generics";
-constexpr std::string_view kStructMessage = "derive(VarULE) must be applied to a struct";
-constexpr std::string_view kNonEmptyMessage =
-    "derive(VarULE) must be applied to a non-empty struct";
-// The build-time check of the generated code, for a struct that is not what the derive read.
-constexpr std::string_view kLayoutMismatchMessage =
-    "derive(VarULE) read other fields than the struct has: the last field does not start where "
-    "the sizes of the others add up to; was it changed by an attribute macro after the derive, "
-    "a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?";
-
-TokenStream error_at(std::string_view message, syntax::Span span) {
-  return syntax::to_compile_error(syntax::Error{std::string(message), span});
-}
+constexpr utils::DeriveShapeMessages kShapeMessages = {
+    messages::kRepr, messages::kGenerics, messages::kNotStruct, messages::kEmpty};
 
 /// ` + ::core::mem::size_of::<ty_i>()` for every sized field, in order.
 TokenStream sum_of_sizes(const std::vector<FieldInfo>& sized) {
@@ -58,19 +45,10 @@ Token ule_size_ident(const Item& item) {
 }  // namespace
 
 TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& custom_validator) {
-  if (!utils::ReprInfo::compute(item, item.attrs).cpacked_or_transparent()) {
-    return error_at(kReprMessage, item.span());
-  }
-  if (!item.generics.params.empty()) return error_at(kGenericsMessage, item.generics_span());
-  switch (item.kind) {
-    case syntax::ItemKind::Struct:
-      break;
-    case syntax::ItemKind::Enum:
-    case syntax::ItemKind::Union:
-      return error_at(kStructMessage, item.span());
+  if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
+    return syntax::to_compile_error(*failed);
   }
   const std::vector<syntax::Field>& all_fields = item.fields.fields;
-  if (all_fields.empty()) return error_at(kNonEmptyMessage, item.span());
 
   const std::vector<FieldInfo> sized = FieldInfo::make_list(item, all_fields, all_fields.size() - 1);
   const FieldInfo last =
@@ -148,7 +126,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
         }
     }
   )");
-  const Token layout_message = syntax::make_string_literal(kLayoutMismatchMessage);
+  const Token layout_message = syntax::make_string_literal(messages::kLayoutMismatch);
   return kImpl.expand({{"ule_size", ule_size},
                        {"sizes", sizes},
                        {"name", item.name_token()},

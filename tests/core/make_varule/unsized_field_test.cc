@@ -50,8 +50,8 @@ std::string classify(const std::string& ty, std::optional<std::string> override_
   if (item.fields.fields.empty()) return "<no field>";
   std::optional<syntax::Token> name;
   if (override_name) name = syntax::make_ident(syntax::intern(*override_name));
-  OrMessage<UnsizedFieldKind> kind = UnsizedFieldKind::create(type_of(item), name);
-  if (!kind) return "error: " + kind.message();
+  syntax::Result<UnsizedFieldKind> kind = UnsizedFieldKind::create(type_of(item), name);
+  if (!kind) return "error: " + kind.error().message;
   return to_debug_string(kind.value());
 }
 
@@ -156,7 +156,7 @@ TEST(UnsizedFieldKindTest, MapsEachKindToItsTypesAndEncoderArgument) {
     syntax::Item item = field_of(c.ty);
     std::optional<syntax::Token> name;
     if (c.override_name) name = syntax::make_ident(syntax::intern(*c.override_name));
-    OrMessage<UnsizedFieldKind> kind = UnsizedFieldKind::create(type_of(item), name);
+    syntax::Result<UnsizedFieldKind> kind = UnsizedFieldKind::create(type_of(item), name);
     ASSERT_TRUE(kind.ok());
     EXPECT_TOKENS(kind.value().varule_ty(), c.varule_ty);
     EXPECT_TOKENS(kind.value().encodeable_ty(), c.encodeable_ty);
@@ -167,20 +167,20 @@ TEST(UnsizedFieldKindTest, MapsEachKindToItsTypesAndEncoderArgument) {
 
 TEST(UnsizedFieldTest, DebugTextNamesTheRecordAndItsField) {
   syntax::Item item = parse("struct S<'a>(u8, Vec<u8>);");
-  OrMessage<UnsizedField> field = UnsizedField::create(item, item.fields.fields[1], 1, {});
+  syntax::Result<UnsizedField> field = UnsizedField::create(item, item.fields.fields[1], 1, {});
   ASSERT_TRUE(field.ok());
   EXPECT_EQ(to_debug_string(field.value()),
             "UnsizedField { kind: Growable(Slice(u8)), field: FieldInfo { accessor: 1, index: 1 "
             "} }");
-  OrMessage<UnsizedField> sized = UnsizedField::create(item, item.fields.fields[0], 0, {});
+  syntax::Result<UnsizedField> sized = UnsizedField::create(item, item.fields.fields[0], 0, {});
   ASSERT_FALSE(sized.ok());
-  EXPECT_EQ(sized.message(), kIdentity);
+  EXPECT_EQ(sized.error().message, kIdentity);
 }
 
 TEST(UnsizedFieldsTest, RefusesAnEmptyTail) {
-  OrMessage<UnsizedFields> tail = UnsizedFields::create({}, std::nullopt);
+  syntax::Result<UnsizedFields> tail = UnsizedFields::create({}, std::nullopt);
   ASSERT_FALSE(tail.ok());
-  EXPECT_EQ(tail.message(), "Must have at least one unsized field");
+  EXPECT_EQ(tail.error().message, "Must have at least one unsized field");
 }
 
 // Every tail fragment for one struct; "-" marks an absent optional fragment.
@@ -259,7 +259,7 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
     syntax::Item item = parse(c.source);
     std::optional<syntax::TokenStream> format;
     if (c.format) format = testing::lex_or_die(syntax::intern(*c.format));
-    OrMessage<UnsizedFields> tail = UnsizedFields::create(classify_fields(item), format);
+    syntax::Result<UnsizedFields> tail = UnsizedFields::create(classify_fields(item), format);
     ASSERT_TRUE(tail.ok());
     const UnsizedFields& fields = tail.value();
     EXPECT_TOKENS(fields.varule_ty(), c.ty);

@@ -41,7 +41,9 @@ TEST(FieldTypesTest, PointerSizedIntegersAndArraysOfThem) {
     SCOPED_TRACE(c.ty);
     const std::optional<syntax::Error> error = check_field(c.ty, pointer_sized_field);
     ASSERT_EQ(error.has_value(), c.message != nullptr);
-    if (error) EXPECT_EQ(error->message, c.message);
+    if (error) {
+      EXPECT_EQ(error->message, c.message);
+    }
   }
 }
 

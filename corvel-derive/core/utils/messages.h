@@ -1,0 +1,12 @@
+// messages.h — the texts of utils/messages.def as constants of `corvel::utils::messages`.
+#pragma once
+
+#include <string_view>
+
+namespace corvel::utils::messages {
+
+#define CORVEL_MESSAGE(name, checked_by, text) inline constexpr std::string_view name = text;
+#include "utils/messages.def"
+#undef CORVEL_MESSAGE
+
+}  // namespace corvel::utils::messages
