@@ -349,3 +349,68 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
         }
     }
 }
+
+/// Every buffer of up to five bytes over an alphabet of counts, offsets, UTF-8 lead and
+/// continuation bytes and the largest byte, parsed as each indexed type: parsing never
+/// panics, and what it accepts reads back in full and re-encodes to the same bytes.
+#[test]
+fn every_small_buffer_parses_or_is_refused() {
+    use corvel::vecs::VarCorvelFormat;
+    use corvel::VarCorvel;
+
+    const ALPHABET: [u8; 8] = [0, 1, 2, 3, 5, 0x7f, 0xc3, 0xff];
+    fn strs<F: VarCorvelFormat>(bytes: &[u8]) {
+        if let Ok(slice) = VarCorvelSlice::<str, F>::parse_bytes(bytes) {
+            let elements: Vec<&str> = slice.iter().collect();
+            assert_eq!(elements.len(), slice.len());
+            assert_eq!(VarCorvel::<str, F>::from(&elements).as_bytes(), bytes);
+        }
+    }
+    fn nested(bytes: &[u8]) {
+        type Inner = VarCorvelSlice<str, Index8>;
+        if let Ok(slice) = VarCorvelSlice::<Inner, Index8>::parse_bytes(bytes) {
+            let elements: Vec<Vec<&str>> = slice.iter().map(|s| s.iter().collect()).collect();
+            let inner: Vec<VarCorvel<str, Index8>> = elements.iter().map(VarCorvel::from).collect();
+            assert_eq!(VarCorvel::<Inner, Index8>::from(&inner).as_bytes(), bytes);
+        }
+    }
+    fn numbers(bytes: &[u8]) {
+        if let Ok(slice) = VarCorvelSlice::<CorvelSlice<u16>>::parse_bytes(bytes) {
+            let elements: Vec<Vec<u16>> = slice.iter().map(CorvelSlice::to_vec).collect();
+            assert_eq!(
+                VarCorvel::<CorvelSlice<u16>>::from(&elements).as_bytes(),
+                bytes
+            );
+        }
+    }
+    fn fields<F: VarCorvelFormat>(bytes: &[u8]) {
+        if let Ok(multi) = MultiFieldsULE::<3, F>::parse_bytes(bytes) {
+            let lengths = [0, 1, 2].map(|i| multi.field_bytes(i).map_or(usize::MAX, <[u8]>::len));
+            let total = MultiFieldsULE::<3, F>::try_compute_encoded_len_for(lengths);
+            assert_eq!(total, Ok(bytes.len()));
+            // SAFETY: validation only.
+            let _ = unsafe { multi.validate_field::<str>(2) };
+        }
+    }
+    let checks: [fn(&[u8]); 8] = [
+        strs::<Index8>,
+        strs::<Index16>,
+        strs::<Index32>,
+        nested,
+        numbers,
+        fields::<Index8>,
+        fields::<Index16>,
+        |bytes| drop(CorvelSlice::<char>::parse_bytes(bytes).map(|s| s.to_vec())),
+    ];
+    let mut buffer = Vec::new();
+    for len in 0..=5u32 {
+        for code in 0..ALPHABET.len().pow(len) {
+            buffer.clear();
+            buffer
+                .extend((0..len).map(|i| ALPHABET[code / ALPHABET.len().pow(i) % ALPHABET.len()]));
+            for check in checks {
+                check(&buffer);
+            }
+        }
+    }
+}

@@ -28,6 +28,13 @@ use crate::vecs::{CapacityError, Index16, VarCorvelFormat};
 /// The index is valid when it fits in the bytes, its starts do not decrease and do not
 /// pass the end of the data, and the data is at most
 /// [`F::MAX_VALUE`](VarCorvelFormat::MAX_VALUE) bytes long (and empty when `N` is 0).
+///
+/// With the default [`Index16`], the fields hold at most 65 535 bytes together (64 KiB
+/// less one byte): encoding more panics in
+/// [`compute_encoded_len_for`](Self::compute_encoded_len_for) and is an error of
+/// [`try_compute_encoded_len_for`](Self::try_compute_encoded_len_for). A `make_varule`
+/// struct whose unsized fields may be larger names a wider format with
+/// `#[corvel::format(corvel::vecs::Index32)]`.
 #[repr(transparent)]
 pub struct MultiFieldsULE<const N: usize, F = Index16> {
     format: PhantomData<F>,
