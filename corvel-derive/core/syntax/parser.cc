@@ -168,6 +168,38 @@ class Parser {
   }
   bool unexpected_token() { return fail("unexpected token", cursor_span()); }
 
+  // Whether the bounds in `range` are more than one: a `+` outside groups and generic
+  // arguments.
+  bool has_top_level_plus(TokenRange range) const {
+    int angles = 0;
+    for (std::uint32_t i = range.begin; i < range.end; ++i) {
+      const Token& t = tok(i);
+      if (t.is_open()) {
+        i = t.partner;
+      } else if (t.is_punct('<')) {
+        ++angles;
+      } else if (t.is_punct('>') && !(i > range.begin && tok(i - 1).is_punct('-'))) {
+        --angles;
+      } else if (t.is_punct('+') && angles == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Marks the invisible group opened at `open` to be printed as its content alone.
+  void flatten_group(std::uint32_t open) {
+    item_.tokens[open].none_flatten = true;
+    item_.tokens[tok(open).partner].none_flatten = true;
+  }
+  // Steps over the invisible group at `pos_`, which holds one fragment that needs no
+  // grouping where it stands, marking it and the groups directly inside it to print as
+  // their content.
+  void skip_flattened_fragment() {
+    std::uint32_t after = tok(pos_).partner + 1;
+    for (; pos_ < after && tok(pos_).is_open(Delimiter::None); ++pos_) flatten_group(pos_);
+    pos_ = after;
+  }
+
   // --- Items ---
   bool parse_outer_attrs(std::vector<Attribute>& out);
   bool parse_attribute_content(Attribute& attr);
@@ -198,6 +230,8 @@ class Parser {
   TypeId parse_qualified_path_type();
   TypeId parse_path_type(bool allow_plus);
   bool parse_path(TypeNode& node);
+  bool parse_path_or_fragment(TypeNode& node);
+  bool parse_simple_path(std::vector<std::uint32_t>* segments);
   bool parse_path_segments(TypeNode& node);
   bool parse_angle_args(PathSegment& segment, std::uint32_t start);
   bool parse_generic_arg(GenericArg& arg);
@@ -291,24 +325,14 @@ bool Parser::parse_attribute_content(Attribute& attr) {
   // `#[$meta]` from macro_rules: the content is one invisible group, maybe nested. Printed
   // as parentheses it would not be an attribute any more.
   while (peek_open(Delimiter::None) && tok(pos_).partner + 1 == end_) {
-    item_.tokens[pos_].none_flatten = true;
-    item_.tokens[tok(pos_).partner].none_flatten = true;
+    flatten_group(pos_);
     end_ = tok(pos_).partner;
     ++pos_;
   }
+  // `#[$path(..)]` and `#[$path = ..]`: the path alone is the group.
   std::uint32_t path_begin = pos_;
-  if (peek_path_sep()) {
-    attr.leading_colon = true;
-    pos_ += 2;
-  }
-  while (true) {
-    // Any identifier, keywords included (`#[crate::x]`, `#[unsafe(no_mangle)]`).
-    const Token* t = peek();
-    if (t == nullptr || !t->is_ident()) return expected("identifier");
-    attr.segments.push_back(pos_++);
-    if (!peek_path_sep()) break;
-    pos_ += 2;
-  }
+  if (!parse_simple_path(&attr.segments)) return false;
+  attr.leading_colon = tok(attr.segments[0] - 1).is_punct(':');
   attr.path = TokenRange{path_begin, pos_};
   if (at_end()) {
     attr.args_kind = Attribute::ArgsKind::None;
@@ -374,14 +398,7 @@ bool Parser::parse_pub_restriction() {
   if (close == open + 1 || !first.is_ident("in")) return true;
   std::uint32_t saved = enter_group();
   ++pos_;
-  if (peek_path_sep()) pos_ += 2;
-  while (true) {
-    const Token* t = peek();
-    if (t == nullptr || !t->is_ident()) return expected("identifier");
-    ++pos_;
-    if (!peek_path_sep()) break;
-    pos_ += 2;
-  }
+  if (!parse_simple_path(nullptr)) return false;
   if (!at_end()) return unexpected_token();
   leave_group(saved);
   return true;
@@ -451,6 +468,9 @@ bool Parser::parse_generic_param(GenericParam& param) {
         skip_const_arg();
       } else if (peek_path_start() && !peek_path_sep()) {
         ++pos_;
+      } else if (peek_open(Delimiter::None)) {
+        // `= $e` from macro_rules: rustc has refused all but a literal, a name or a block.
+        skip_flattened_fragment();
       } else {
         return expected("a literal, an identifier or a block as the default value");
       }
@@ -834,8 +854,14 @@ TypeId Parser::parse_fn_ptr_type(std::uint32_t start) {
   if (peek_ident("unsafe")) ++pos_;
   if (peek_ident("extern")) {
     ++pos_;
+    // The ABI string, or a `$abi:literal` from macro_rules (an invisible group around it).
     const Token* abi = peek();
-    if (abi != nullptr && abi->is_literal()) ++pos_;
+    if (abi != nullptr && abi->is_literal()) {
+      ++pos_;
+    } else if (abi != nullptr && abi->is_open(Delimiter::None) &&
+               single_literal(item_.tokens, TokenRange{pos_, abi->partner + 1})) {
+      skip_flattened_fragment();
+    }
   }
   if (!peek_ident("fn")) {
     expected("`fn`");
@@ -878,7 +904,7 @@ TypeId Parser::parse_qualified_path_type() {
   if (node.qself == kNoType) return kNoType;
   if (peek_ident("as")) {
     ++pos_;
-    if (!parse_path(node)) return kNoType;
+    if (!parse_path_or_fragment(node)) return kNoType;
   }
   if (!peek_punct('>')) {
     expected("`>`");
@@ -927,6 +953,46 @@ bool Parser::parse_path(TypeNode& node) {
     pos_ += 2;
   }
   return parse_path_segments(node);
+}
+
+bool Parser::parse_path_or_fragment(TypeNode& node) {
+  // A `$path` from macro_rules is an invisible group holding the whole path (nothing may
+  // follow it), perhaps several. Parentheses in its place would not parse.
+  if (!peek_open(Delimiter::None)) return parse_path(node);
+  Nest nest(*this);
+  if (!nest.ok()) return false;
+  std::uint32_t open = pos_;
+  std::uint32_t saved = enter_group();
+  if (!parse_path_or_fragment(node)) return false;
+  if (!at_end()) return unexpected_token();
+  leave_group(saved);
+  flatten_group(open);
+  return true;
+}
+
+bool Parser::parse_simple_path(std::vector<std::uint32_t>* segments) {
+  // `a::b` without generic arguments, or a `$path` holding one; any identifier is a
+  // segment, keywords included (`#[crate::x]`, `#[unsafe(no_mangle)]`, `pub(in crate)`).
+  if (peek_open(Delimiter::None)) {
+    Nest nest(*this);
+    if (!nest.ok()) return false;
+    std::uint32_t open = pos_;
+    std::uint32_t saved = enter_group();
+    if (!parse_simple_path(segments)) return false;
+    if (!at_end()) return unexpected_token();
+    leave_group(saved);
+    flatten_group(open);
+    return true;
+  }
+  if (peek_path_sep()) pos_ += 2;
+  while (true) {
+    const Token* t = peek();
+    if (t == nullptr || !t->is_ident()) return expected("identifier");
+    if (segments != nullptr) segments->push_back(pos_);
+    ++pos_;
+    if (!peek_path_sep()) return true;
+    pos_ += 2;
+  }
 }
 
 bool Parser::parse_path_segments(TypeNode& node) {
@@ -1065,7 +1131,11 @@ bool Parser::starts_const_arg() const {
 
 void Parser::skip_const_arg() {
   const Token& t = tok(pos_);
-  if (t.is_open()) {
+  if (t.is_open(Delimiter::None)) {
+    // `$e` from macro_rules, which rustc takes here only as a literal, `-literal` or block:
+    // as parentheses, `Foo<(-1)>` would not parse.
+    skip_flattened_fragment();
+  } else if (t.is_open()) {
     pos_ = t.partner + 1;
   } else if (t.is_punct('-')) {
     pos_ += 2;
@@ -1104,12 +1174,18 @@ bool Parser::parse_bound() {
     return true;
   }
   if (peek_open(Delimiter::Paren) || peek_open(Delimiter::None)) {
-    // `(?Sized)`, or a `$bound` from macro_rules.
+    // `(?Sized)`, or a `$path` or `$lifetime` from macro_rules. As parentheses, the
+    // latter would draw `unused_parens` warnings after `dyn`.
+    std::uint32_t open = pos_;
     bool invisible = peek_open(Delimiter::None);
     std::uint32_t saved = enter_group();
     if (invisible ? !parse_bounds(true, false) : !parse_bound()) return false;
     if (!at_end()) return unexpected_token();
     leave_group(saved);
+    // One bound prints the same without the group; a list keeps it (`&dyn (A + B)`).
+    if (invisible && !has_top_level_plus(TokenRange{open + 1, tok(open).partner})) {
+      flatten_group(open);
+    }
     return true;
   }
   if (peek_punct('?')) {
@@ -1119,7 +1195,7 @@ bool Parser::parse_bound() {
   }
   if (peek_ident("for") && !parse_for_lifetimes()) return false;
   TypeNode path;
-  return parse_path(path);
+  return parse_path_or_fragment(path);
 }
 
 bool Parser::parse_for_lifetimes() {

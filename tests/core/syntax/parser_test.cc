@@ -533,6 +533,67 @@ TEST(ParseItem, InvisibleGroupsElsewhere) {
   }
 }
 
+// `$path` and `$literal` fragments where the grammar takes nothing but a path or a literal,
+// as rustc hands them over: read through, and printed back without grouping, since
+// parentheses would not parse there (`#[(a::b)(c)]`, `pub(in (crate::m))`, `extern ("C")`,
+// `for<'x> (Tr<'x>)`).
+TEST(ParseItem, InvisibleGroupsAroundPathsAndLiterals) {
+  struct Case {
+    std::string_view source;
+    std::string_view printed;
+  };
+  const Case cases[] = {
+      {"#[« repr »(C, packed)] #[« doc » = \"x\"] #[« « a::b » »(c)] struct S;",
+       "#[repr(C, packed)] #[doc = \"x\"] #[a::b(c)] struct S;"},
+      {"pub(in « crate::m ») struct S { pub(in « « self » ») a: u8 }",
+       "pub(in crate::m) struct S { pub(in self) a: u8 }"},
+      {"struct S<T: ?« Sized » + « a::Tr », const N: usize = « M »> where u8: for<'x> « Tr<'x> »;",
+       "struct S<T: ?Sized + a::Tr, const N: usize = M> where u8: for<'x> Tr<'x> ;"},
+      {"struct S(<u8 as « a::Tr »>::X, unsafe extern « « \"C\" » » fn(), Box<dyn « Tr<A = B> »>);",
+       "struct S(<u8 as a::Tr>::X, unsafe extern \"C\" fn(), Box<dyn Tr<A = B> >);"},
+      {"struct S(Foo<« -1 », « « 2 » », « { 3 } »>);", "struct S(Foo< -1, 2, { 3 }>);"},
+  };
+  for (const Case& c : cases) {
+    Item item = parse_invisible_or_die(c.source);
+    EXPECT_TOKENS(item.tokens, c.printed);
+    for (std::uint32_t i = 0; i < item.tokens.size(); ++i) {
+      const Token& t = item.tok(i);
+      if (!t.is_open(Delimiter::None)) continue;
+      EXPECT_TRUE(t.none_flatten && item.tok(t.partner).none_flatten)
+          << "group at token " << i << " of " << c.source;
+    }
+  }
+  Item attrs = parse_invisible_or_die(cases[0].source);
+  ASSERT_EQ(attrs.attrs.size(), 3u);
+  EXPECT_EQ(attrs.attrs[0].segments.size(), 1u);
+  EXPECT_TRUE(attrs.tok(attrs.attrs[0].segments[0]).is_ident("repr"));
+  EXPECT_EQ(attrs.attrs[1].args_kind, Attribute::ArgsKind::NameValue);
+  EXPECT_EQ(attrs.attrs[2].segments.size(), 2u);
+  EXPECT_FALSE(attrs.attrs[2].leading_colon);
+
+  // A bound list stays grouped: `&dyn A + B` would not mean `&dyn (A + B)`.
+  Item list = parse_invisible_or_die("struct S<'a>(&'a dyn « Tr<u8> + Send »);");
+  for (const Token& t : list.tokens.tokens()) {
+    if (t.is_open(Delimiter::None)) {
+      EXPECT_FALSE(t.none_flatten);
+    }
+  }
+
+  // Nothing may follow a `$path`, and an ABI is one literal.
+  const std::pair<std::string_view, std::string_view> refused[] = {
+      {"#[« a »::b] struct S;",
+       "expected `=` or a delimited argument list after the attribute path"},
+      {"pub(in « a »::b) struct S;", "unexpected token"},
+      {"struct S(extern « \"C\" x » fn());", "expected `fn`"},
+      {"struct S<T: ?« Sized »::X>;", "expected `,` or `>`"},
+  };
+  for (const auto& [source, message] : refused) {
+    Result<Item> result = parse_item(with_invisible_groups(source));
+    ASSERT_FALSE(result.ok()) << source;
+    EXPECT_EQ(result.error().message, message) << source;
+  }
+}
+
 TEST(ParseItem, NestingIsBoundedNotACrash) {
   constexpr int kDepth = 10000;
   auto nested = [](std::string_view open, std::string_view inner, std::string_view close,
