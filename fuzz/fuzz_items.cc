@@ -4,14 +4,17 @@
 // The writer picks from tables of the shapes users write (and get wrong): repr variants,
 // helper attributes, generics, visibilities, field types of every kind the generators
 // classify, names that collide with generated ones, discriminant expressions, and
-// invisible groups as macro_rules! leaves them. Every expansion is checked for what must
-// hold whatever the input: the host can rebuild every token, groups match, a derive's
-// failure is one compile error and nothing else, no internal error shows, and the same
-// input expands to the same output.
+// invisible groups where macro_rules! leaves them: around a `$ty`, `$path`, `$lifetime`,
+// `$vis`, `$meta`, `$expr` or `$literal`, never around an `$ident` or a `$tt`. Every
+// expansion is checked for what must hold whatever the input: the host can rebuild every
+// token, groups match, a derive's failure is one compile error and nothing else, no
+// internal error shows, and the same input expands to the same output.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -26,6 +29,13 @@
 namespace {
 
 using corvel::fuzz::fail;
+
+// FUZZ_ITEMS_TRACE set: each pick from a table ("pick SIZE BYTE": the table's size, the
+// index of the input byte that chose) and the item written go to standard error.
+bool trace() {
+  static const bool on = std::getenv("FUZZ_ITEMS_TRACE") != nullptr;
+  return on;
+}
 using corvel::lib::Macro;
 using corvel::syntax::TokenStream;
 
@@ -67,6 +77,11 @@ constexpr std::string_view kItemAttrs[] = {
     "#[::corvel::derive(Debug)]",
     "#[allow(dead_code)]",
     "#[cfg(any())]",
+    "#[__fuzz_open repr __fuzz_close(C, packed)]",
+    "#[__fuzz_open __fuzz_open repr __fuzz_close __fuzz_close(u8)]",
+    "#[__fuzz_open doc __fuzz_close = __fuzz_open \"x\" __fuzz_close]",
+    "#[__fuzz_open corvel::derive __fuzz_close(Debug)]",
+    "#[__fuzz_open corvel::skip_derive __fuzz_close(Ord)]",
 };
 
 constexpr std::string_view kVisibilities[] = {
@@ -78,6 +93,8 @@ constexpr std::string_view kVisibilities[] = {
     "pub(in crate::m) ",
     "__fuzz_open pub __fuzz_close ",
     "__fuzz_open __fuzz_close ",
+    "pub(in __fuzz_open crate::m __fuzz_close) ",
+    "__fuzz_open pub(in __fuzz_open self __fuzz_close) __fuzz_close ",
 };
 
 constexpr std::string_view kItemNames[] = {
@@ -105,6 +122,10 @@ constexpr std::string_view kGenerics[] = {
     "<__fuzz_open 'a __fuzz_close>",
     "<'static>",
     "<__fuzz_open __fuzz_open 'a __fuzz_close __fuzz_close: 'static>",
+    "<T: ?__fuzz_open Sized __fuzz_close>",
+    "<T: for<'x> __fuzz_open Fn(&'x u8) __fuzz_close + __fuzz_open a::Tr __fuzz_close>",
+    "<const N: i8 = __fuzz_open -1 __fuzz_close>",
+    "<const N: usize = __fuzz_open M __fuzz_close>",
 };
 
 constexpr std::string_view kWhereClauses[] = {
@@ -116,6 +137,8 @@ constexpr std::string_view kWhereClauses[] = {
     " where for<'x> &'x u8: Copy",
     " where 'a: 'static",
     " where",
+    " where extern __fuzz_open \"C\" __fuzz_close fn(): Copy",
+    " where u8: for<__fuzz_open 'x __fuzz_close> __fuzz_open Tr<'x> __fuzz_close",
 };
 
 constexpr std::string_view kFieldAttrs[] = {
@@ -133,6 +156,8 @@ constexpr std::string_view kFieldAttrs[] = {
     "/// field doc\n",
     "#[cfg(any())]",
     "#[doc = __fuzz_open \"x\" __fuzz_close]",
+    "#[__fuzz_open corvel::varule __fuzz_close(InnerULE)]",
+    "#[__fuzz_open allow __fuzz_close(unused)]",
 };
 
 // Plain names, names the generated code uses for its own locals, constants and methods,
@@ -216,7 +241,15 @@ constexpr std::string_view kLeafTypes[] = {
     "Foo<T: Copy>",
     "dyn for<'x> Fn(&'x u8) + 'a",
     "(?Sized)",
+    "extern __fuzz_open \"C\" __fuzz_close fn()",
+    "<u32 as __fuzz_open corvel::ule::AsULE __fuzz_close>::ULE",
+    "corvel::ule::RawBytesULE<__fuzz_open 4 __fuzz_close>",
+    "Foo<__fuzz_open -1 __fuzz_close>",
+    "Box<dyn __fuzz_open a::Tr __fuzz_close + Send>",
 };
+
+// A `$ty` from macro_rules!.
+constexpr std::string_view kInvisibleType = "__fuzz_open $ __fuzz_close";
 
 constexpr std::string_view kCompositeTypes[] = {
     "[$; 3]",
@@ -236,7 +269,7 @@ constexpr std::string_view kCompositeTypes[] = {
     "VarCorvelCow<'a, $>",
     "Option<$>",
     "Box<dyn Fn($) -> $>",
-    "__fuzz_open $ __fuzz_close",
+    kInvisibleType,
     "&'static __fuzz_open dyn Fn() + Sync __fuzz_close",
     "<$ as corvel::ule::AsULE>::ULE",
     "<$>::X",
@@ -324,18 +357,46 @@ class ItemWriter {
  private:
   template <std::size_t N>
   std::string_view pick(const std::string_view (&table)[N]) {
-    return table[in_.ConsumeIntegralInRange<std::size_t>(0, N - 1)];
+    const std::size_t left = in_.remaining_bytes();
+    const std::size_t index = in_.ConsumeIntegralInRange<std::size_t>(0, N - 1);
+    if (trace() && left != in_.remaining_bytes()) {
+      std::fprintf(stderr, "pick %zu %zu\n", N, in_.remaining_bytes());
+    }
+    return table[index];
   }
 
-  std::string type(int depth) {
-    if (depth >= 4 || in_.ConsumeBool()) return std::string(pick(kLeafTypes));
-    std::string out;
-    for (char c : pick(kCompositeTypes)) {
-      if (c == '$') {
-        out += type(depth + 1);
-      } else {
-        out += c;
+  // A written type, and what the form around it must know of it.
+  struct WrittenType {
+    std::string text;
+    // Ends in a `+` list outside any brackets: `dyn A + B`.
+    bool open_plus = false;
+    // rustc reads the text as one type, so a `$ty` can hold it. A reference or pointer to
+    // an `open_plus` type is none ("ambiguous `+` in a type"), and only parses here, with
+    // another meaning, when the `+` can continue an enclosing list (`-> &'a dyn A + B>`).
+    bool whole = true;
+  };
+
+  WrittenType type(int depth) {
+    if (depth >= 4 || in_.ConsumeBool()) {
+      const std::string_view leaf = pick(kLeafTypes);
+      return {std::string(leaf), leaf.rfind("dyn ", 0) == 0 && leaf.find('+') != leaf.npos};
+    }
+    const std::string_view form = pick(kCompositeTypes);
+    if (form == kInvisibleType) {
+      WrittenType inner = type(depth + 1);
+      if (inner.whole) inner = {"__fuzz_open " + inner.text + " __fuzz_close"};
+      return inner;
+    }
+    const bool pointer = form[0] == '&' || form[0] == '*';
+    WrittenType out;
+    for (char c : form) {
+      if (c != '$') {
+        out.text += c;
+        continue;
       }
+      const WrittenType inner = type(depth + 1);
+      out.text += inner.text;
+      if (pointer) out.whole = inner.whole && !inner.open_plus;
     }
     return out;
   }
@@ -350,7 +411,7 @@ class ItemWriter {
         out += pick(kFieldNames);
         out += ": ";
       }
-      out += type(0);
+      out += type(0).text;
       out += ", ";
     }
     // Sometimes no trailing comma.
@@ -413,6 +474,25 @@ void check_host_view(const TokenStream& out, const std::string& context) {
       CvTokenStream{wire.tokens.data(), wire.tokens.size(), wire.text.data(), wire.text.size()});
   if (!host.ok()) fail("encoded output does not decode", context);
   const TokenStream& h = host.value();
+  // Split into records and merged text, as the bridge receives it, the output rebuilds to
+  // the same tokens with the same spacing.
+  const corvel::abi::HostStream split = corvel::abi::split_for_host(wire);
+  std::string fault;
+  const TokenStream rebuilt = corvel::fuzz::rebuild_host_stream(
+      CvTokenStream{split.tokens.data(), split.tokens.size(), split.text.data(), split.text.size()},
+      split.merged, &fault);
+  if (!fault.empty()) fail("split output: " + fault, context + "\nmerged:\n" + split.merged);
+  bool same = rebuilt.size() == h.size();
+  for (std::size_t i = 0; same && i < h.size(); ++i) {
+    const corvel::syntax::Token& a = h[i];
+    const corvel::syntax::Token& b = rebuilt[i];
+    same = a.kind == b.kind && a.text == b.text && a.delim == b.delim &&
+           (a.kind != corvel::syntax::TokenKind::Punct || a.joint == b.joint);
+  }
+  if (!same) {
+    fail("the split output rebuilds to other tokens",
+         context + "\nrebuilt:\n" + corvel::syntax::print_tokens(rebuilt));
+  }
   for (std::uint32_t i = 0; i + 3 < h.size(); ++i) {
     if (h[i].is_punct('#') && h[i + 1].is_open(corvel::syntax::Delimiter::Bracket) &&
         h[i + 2].is_open(corvel::syntax::Delimiter::Paren)) {
@@ -421,6 +501,17 @@ void check_host_view(const TokenStream& out, const std::string& context) {
     if (h[i].is_open(corvel::syntax::Delimiter::Paren) && h[i + 1].is_punct('\'') &&
         h[i + 2].is_ident() && h[i + 3].is_close()) {
       fail("a lifetime reaches the host in parentheses", context);
+    }
+    // Where only a path, an ABI string or a generic argument may stand: `pub(in (a::b))`,
+    // `<T as (Tr)>`, `extern ("C")`, `?(Sized)`, `dyn (Tr)`, `Foo<(-1)>`.
+    const bool before_path = h[i].is_ident("in") || h[i].is_ident("as") ||
+                             h[i].is_ident("extern") || h[i].is_ident("dyn") || h[i].is_punct('?');
+    if (before_path && h[i + 1].is_open(corvel::syntax::Delimiter::Paren)) {
+      fail("a path or literal reaches the host in parentheses", context);
+    }
+    if (h[i].is_punct('<') && h[i + 1].is_open(corvel::syntax::Delimiter::Paren) &&
+        h[i + 2].is_punct('-')) {
+      fail("a const argument reaches the host in parentheses", context);
     }
   }
 }
@@ -497,13 +588,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ItemWriter writer(in);
   const std::string argument_text = writer.argument();
   const std::string text = writer.item();
+  if (trace()) std::fprintf(stderr, "item\n%s\n", text.c_str());
   const TokenStream argument = lex_marked(argument_text);
   const TokenStream item = lex_marked(text);
   const bool argument_ok = argument_text == "XULE";
   const bool item_ok = corvel::syntax::parse_item(item).ok();
-  // The writer puts invisible groups only around whole types, lifetimes, visibilities,
-  // attribute contents and expressions, as macro_rules! does: if the item parses without
-  // them, it parses with them.
+  // The writer puts invisible groups only around what macro_rules! can match as one
+  // fragment (whole types, paths, lifetimes, visibilities, attribute contents, expressions,
+  // literals): if the item parses without them, it parses with them.
   std::string flat = text;
   for (std::string_view marker : {corvel::fuzz::kOpenMarker, corvel::fuzz::kCloseMarker}) {
     for (std::size_t at = flat.find(marker); at != std::string::npos; at = flat.find(marker)) {

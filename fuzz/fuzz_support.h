@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "abi/corvel_core.h"
 #include "syntax/lexer.h"
 #include "syntax/token.h"
 
@@ -124,6 +125,84 @@ inline std::string check_rebuildable(const syntax::TokenStream& out) {
   }
   if (!open.empty()) return "unclosed group";
   return {};
+}
+
+/// What the host builds from an output split into records and merged text: the records,
+/// each CV_TOKEN_PIECE replaced by the content of the next parenthesised run of `merged`,
+/// lexed as the host lexes it. Empty, with `*fault` set, when the two do not fit together
+/// (a run that does not lex or is no parenthesised group, more or fewer runs than pieces,
+/// a record out of bounds or unbalanced).
+inline syntax::TokenStream rebuild_host_stream(const CvTokenStream& records,
+                                               std::string_view merged, std::string* fault) {
+  syntax::LexOptions options;
+  options.record_spans = false;
+  auto lexed = syntax::lex(merged, options);
+  const auto* runs = std::get_if<syntax::LexedSource>(&lexed);
+  if (runs == nullptr) {
+    *fault = "the merged text does not lex: " + std::get<syntax::LexError>(lexed).message;
+    return {};
+  }
+  const syntax::TokenStream& r = runs->tokens;
+  std::uint32_t next_run = 0;
+  syntax::TokenStream out;
+  for (std::size_t i = 0; i < records.token_count; ++i) {
+    const CvToken& w = records.tokens[i];
+    if (w.text_offset > records.text_len || w.text_len > records.text_len - w.text_offset) {
+      *fault = "record text out of bounds";
+      return {};
+    }
+    const std::string_view text = w.text_len == 0
+                                      ? std::string_view()
+                                      : std::string_view(records.text + w.text_offset, w.text_len);
+    switch (w.kind) {
+      case CV_TOKEN_PIECE:
+        if (next_run >= r.size() || !r[next_run].is_open(syntax::Delimiter::Paren)) {
+          *fault = "a piece without its parenthesised run";
+          return {};
+        }
+        out.append(r, syntax::TokenRange{next_run + 1, r[next_run].partner});
+        next_run = r[next_run].partner + 1;
+        break;
+      case CV_TOKEN_IDENT: out.push_ident(text, w.span); break;
+      case CV_TOKEN_PUNCT:
+        if (text.size() != 1) {
+          *fault = "punct record of " + std::to_string(text.size()) + " characters";
+          return {};
+        }
+        out.push_punct(text[0], (w.flags & CV_FLAG_JOINT) != 0, w.span);
+        break;
+      case CV_TOKEN_LITERAL: out.push_literal(text, w.span); break;
+      case CV_TOKEN_OPEN:
+      case CV_TOKEN_CLOSE: {
+        syntax::Delimiter delim = syntax::Delimiter::None;
+        switch (w.delimiter) {
+          case CV_DELIM_PAREN: delim = syntax::Delimiter::Paren; break;
+          case CV_DELIM_BRACE: delim = syntax::Delimiter::Brace; break;
+          case CV_DELIM_BRACKET: delim = syntax::Delimiter::Bracket; break;
+          default: *fault = "invisible or bad delimiter in a record"; return {};
+        }
+        if (w.kind == CV_TOKEN_OPEN) {
+          out.open(delim, w.span);
+        } else if (out.balanced()) {
+          *fault = "a record closes a group it never opened";
+          return {};
+        } else {
+          out.close(w.span);
+        }
+        break;
+      }
+      default: *fault = "bad record kind " + std::to_string(w.kind); return {};
+    }
+  }
+  if (next_run != r.size()) {
+    *fault = "the merged text holds more runs than there are pieces";
+    return {};
+  }
+  if (!out.balanced()) {
+    *fault = "the records leave a group open";
+    return {};
+  }
+  return out;
 }
 
 /// The messages of the `compile_error!` invocations in `out`, as written (escapes kept).

@@ -17,38 +17,28 @@
 namespace {
 
 using corvel::fuzz::fail;
+using corvel::syntax::TokenStream;
 
 // The output is for the host: well-formed records, text inside the blob, no invisible
-// groups, matched delimiters.
-void check_output(const CvTokenStream& s) {
+// groups, matched delimiters, and one parenthesised run of merged text for each piece.
+void check_output(const CvTokenStream& s, CvText merged) {
   if (s.token_count != 0 && s.tokens == nullptr) fail("NULL records with a count", "");
-  std::size_t depth = 0;
+  if (merged.len != 0 && merged.text == nullptr) fail("NULL merged text with a length", "");
   for (std::size_t i = 0; i < s.token_count; ++i) {
     const CvToken& t = s.tokens[i];
-    if (t.text_offset > s.text_len || t.text_len > s.text_len - t.text_offset) {
-      fail("output text out of bounds", std::to_string(i));
-    }
-    switch (t.kind) {
-      case CV_TOKEN_IDENT:
-      case CV_TOKEN_PUNCT:
-      case CV_TOKEN_LITERAL:
-        if (t.text_len == 0) fail("empty leaf text in output", std::to_string(i));
-        break;
-      case CV_TOKEN_OPEN:
-      case CV_TOKEN_CLOSE:
-        if (t.delimiter > CV_DELIM_BRACKET) fail("invisible or bad delimiter in output", "");
-        if (t.kind == CV_TOKEN_OPEN) {
-          ++depth;
-        } else if (depth-- == 0) {
-          fail("output closes a group it never opened", std::to_string(i));
-        }
-        break;
-      default: fail("bad token kind in output", std::to_string(i));
-    }
+    const bool leaf =
+        t.kind == CV_TOKEN_IDENT || t.kind == CV_TOKEN_PUNCT || t.kind == CV_TOKEN_LITERAL;
+    if (leaf && t.text_len == 0) fail("empty leaf text in output", std::to_string(i));
+    if (!leaf && t.text_len != 0) fail("text on a group or piece record", std::to_string(i));
   }
-  if (depth != 0) fail("output leaves a group open", "");
+  std::string fault;
+  const std::string_view text(merged.text == nullptr ? "" : merged.text, merged.len);
+  const TokenStream host = corvel::fuzz::rebuild_host_stream(s, text, &fault);
+  if (!fault.empty()) fail(fault, std::string(text));
   // What the core sends, the core can read back.
-  auto back = corvel::abi::decode(s);
+  const corvel::abi::EncodedStream again = corvel::abi::encode(host);
+  auto back = corvel::abi::decode(CvTokenStream{again.tokens.data(), again.tokens.size(),
+                                                again.text.data(), again.text.size()});
   if (!back.ok()) fail("output does not decode", back.error().message);
 }
 
@@ -61,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CvOutput* out =
       corvel_core__expand(input.macro_kind, input.null_argument ? nullptr : &argument, &item);
   if (out == nullptr) fail("corvel_core__expand returned NULL", "");
-  check_output(corvel_core__Output__stream(out));
+  check_output(corvel_core__Output__stream(out), corvel_core__Output__merged(out));
   corvel_core__Output__drop(out);
   return 0;
 }
