@@ -21,6 +21,8 @@ overwrite=${CORVEL_EXPAND:-}
 # that a change to a generator does not show up here.
 first_tokens() { cut -d' ' -f1-12; }
 first_lines() { head -n 16; }
+# Each output line, numbered, up to the end of the item an attribute macro prints back.
+reemitted_items() { awk '{ sub(/ } .*/, " }"); print NR ": " $0 }'; }
 cases=(
   "crate_tokens|--tokens cases/crate.rs|-|0|first_tokens"
   "readable|--no-rustfmt --item Shape cases/crate.rs|-|0|first_lines"
@@ -28,6 +30,7 @@ cases=(
   "item_missing|--item Nope cases/crate.rs|-|3|cat"
   "stdin|--tokens --item Rgb -|cases/crate.rs|0|first_tokens"
   "errors|--tokens cases/errors.rs|-|1|first_tokens"
+  "literals|--tokens cases/literals.rs|-|0|reemitted_items"
   "lex_error|--tokens cases/lex_error.rs|-|3|cat"
   "unreadable|--tokens cases/no_such_file.rs|-|3|cat"
   "no_file|--tokens|-|2|cat"

@@ -194,8 +194,9 @@ void find_invocations(const TokenStream& t, TokenRange level, const Options& opt
       if (t[args].is_open(Delimiter::Paren)) {
         inv.argument.append(t, TokenRange{args + 1, t[args].partner});
       }
-      inv.label =
-          "#[" + std::string(attr) + "(" + corvel::syntax::print_tokens(inv.argument) + ")]";
+      // On one line: the label goes into a `//` comment.
+      inv.label = "#[" + std::string(attr) + "(" +
+                  corvel::syntax::print_tokens_one_line(inv.argument) + ")]";
       attribute_macro = std::move(inv);
       break;
     }
@@ -555,7 +556,8 @@ int run(int argc, char** argv) {
       reporter.report(std::cerr, d.message, Reporter::position(lexed, d.span, call_site));
     }
     if (options.tokens) {
-      text += corvel::syntax::print_tokens(out);
+      // One line per macro use, even when a literal of the item spans lines.
+      text += corvel::syntax::print_tokens_one_line(out);
       text += '\n';
       continue;
     }

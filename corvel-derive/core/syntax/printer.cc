@@ -1,6 +1,7 @@
 // printer.cc — token streams as text: canonical one-line form, readable form, dumps.
 #include "syntax/printer.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,7 @@ std::string_view token_text(const Token& t, char* buf) {
   return {};
 }
 
-}  // namespace
-
-std::string print_tokens(const TokenStream& tokens, TokenRange range) {
+std::string print_line(const TokenStream& tokens, TokenRange range, bool one_line_literals) {
   std::string out;
   bool glue = true;  // no space before the next token
   if (range.end > tokens.size()) range.end = static_cast<std::uint32_t>(tokens.size());
@@ -58,13 +57,84 @@ std::string print_tokens(const TokenStream& tokens, TokenRange range) {
     std::string_view text = token_text(t, buf);
     if (text.empty()) continue;
     if (!glue) out += ' ';
-    out += text;
+    if (one_line_literals && t.kind == TokenKind::Literal) {
+      out += one_line_literal(text);
+    } else {
+      out += text;
+    }
     glue = t.kind == TokenKind::Punct && t.joint;
   }
   return out;
 }
 
+// Whitespace a `\`-newline continuation skips.
+bool continuation_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+std::string print_tokens(const TokenStream& tokens, TokenRange range) {
+  return print_line(tokens, range, /*one_line_literals=*/false);
+}
+
 std::string print_tokens(const TokenStream& tokens) { return print_tokens(tokens, tokens.all()); }
+
+std::string print_tokens_one_line(const TokenStream& tokens) {
+  return print_line(tokens, tokens.all(), /*one_line_literals=*/true);
+}
+
+std::string one_line_literal(std::string_view text) {
+  if (text.find_first_of("\r\n") == std::string_view::npos) return std::string(text);
+  // `b`, `c`, then `r` and its hashes, the quote, the body, the quote, hashes, a suffix.
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == 'b' || text[i] == 'c')) ++i;
+  const std::string_view prefix = text.substr(0, i);
+  const bool raw = i < text.size() && text[i] == 'r';
+  std::size_t hashes = 0;
+  if (raw) {
+    ++i;
+    for (; i < text.size() && text[i] == '#'; ++i) ++hashes;
+  }
+  if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return std::string(text);
+  const char quote = text[i];
+  // A suffix is an identifier, so the last quote closes the literal.
+  const std::size_t close = text.rfind(quote);
+  if (close <= i) return std::string(text);
+  const std::string_view body = text.substr(i + 1, close - i - 1);
+  const std::string_view suffix = text.substr(std::min(text.size(), close + 1 + hashes));
+
+  std::string out(prefix);
+  out += quote;
+  for (std::size_t k = 0; k < body.size(); ++k) {
+    const char c = body[k];
+    const bool crlf = c == '\r' && k + 1 < body.size() && body[k + 1] == '\n';
+    if (crlf) continue;  // the `\n` that follows stands for both
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (raw && (c == '\\' || c == '"')) {
+      out += '\\';
+      out += c;
+    } else if (c == '\\' && k + 1 < body.size()) {
+      const char next = body[k + 1];
+      if (next == '\n' || next == '\r') {
+        // A continuation: the line break and the whitespace after it are not in the value.
+        ++k;
+        while (k + 1 < body.size() && continuation_space(body[k + 1])) ++k;
+      } else {
+        // An escape, copied whole so that `\\` is not read as the start of another.
+        out += c;
+        out += next;
+        ++k;
+      }
+    } else {
+      out += c;
+    }
+  }
+  out += quote;
+  out += suffix;
+  return out;
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "syntax/token.h"
 
@@ -12,6 +13,16 @@ namespace corvel::syntax {
 /// This is the form of `corvel-expand --tokens` and of golden tests.
 std::string print_tokens(const TokenStream& tokens);
 std::string print_tokens(const TokenStream& tokens, TokenRange range);
+
+/// `print_tokens`, with every literal as `one_line_literal` writes it: never more than one
+/// line (`corvel-expand --tokens`, one line per macro use).
+std::string print_tokens_one_line(const TokenStream& tokens);
+
+/// The text of a string or character literal rewritten without line breaks, for the same
+/// value: in an ordinary, byte or C string a line break becomes `\n` (CR LF reads as one, as
+/// in a source file) and a `\`-newline continuation goes, with the whitespace it skips; a
+/// raw string becomes the ordinary string of its value. Other texts come back unchanged.
+std::string one_line_literal(std::string_view text);
 
 /// Rust-like text with line breaks after `;` and around brace groups and indentation by
 /// four spaces, for people to read when rustfmt is not at hand.
