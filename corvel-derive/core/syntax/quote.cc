@@ -129,7 +129,7 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
   // Only a mistake gets here: find the names to blame.
   std::size_t k = 0;
   for (const Binding* binding = bindings.begin(); binding != bindings.end(); ++binding, ++k) {
-    if ((used >> k) & 1) continue;
+    if (((used >> k) & 1) != 0) continue;
     bool twice = false;
     for (const Binding* earlier = bindings.begin(); earlier != binding; ++earlier) {
       twice = twice || earlier->name == binding->name;

@@ -32,12 +32,12 @@ std::string_view Arena::store(std::string text) {
 
 Arena& Arena::permanent() {
   // Never destroyed: templates outlive static destructors.
-  static Arena* const arena = [] {
-    auto* a = new Arena();
-    a->shared_ = true;
-    return a;
+  static Arena* const kArena = [] {
+    auto* arena = new Arena();
+    arena->shared_ = true;
+    return arena;
   }();
-  return *arena;
+  return *kArena;
 }
 
 Arena& Arena::current() {

@@ -13,14 +13,14 @@ namespace {
 
 class PerTestScope : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
+  void OnTestStart(const ::testing::TestInfo& /*test*/) override {
     arena_ = std::make_unique<syntax::Arena>();
     scope_ = std::make_unique<syntax::ArenaScope>(*arena_);
   }
 
   // End events reach the listeners in reverse order, so this runs before the result is
   // printed and a failure added here still counts for the test that has just ended.
-  void OnTestEnd(const ::testing::TestInfo&) override {
+  void OnTestEnd(const ::testing::TestInfo& /*test*/) override {
     for (const std::string& error : syntax::take_template_errors()) ADD_FAILURE() << error;
     scope_.reset();
     arena_.reset();
