@@ -14,7 +14,10 @@ use crate::vecs::CapacityError;
 ///
 /// Implement either [`encode_var_ule_as_slices`](Self::encode_var_ule_as_slices) alone
 /// (the encoding is the concatenation of the slices it hands over), or all three methods
-/// when the encoding is better written in place.
+/// when the encoding is better written in place. An encoder whose length can panic (one
+/// that holds an index format that may not hold the values) also implements
+/// [`try_encode_var_ule_len`](Self::try_encode_var_ule_len), so that the fallible
+/// constructors report the error instead.
 ///
 /// # Safety
 ///
