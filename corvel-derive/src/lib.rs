@@ -24,8 +24,8 @@
 //! | `#[corvel::derive(Debug)]` | yes | yes | `Debug` for the companion, printing the value it holds as the source type prints it |
 //! | `#[corvel::derive(Hash)]` | yes | yes | `Hash` for the companion, over its bytes |
 //! | `#[corvel::derive(Serialize)]` | no | yes | `serde::Serialize` for the companion: the source type's form in human-readable formats, the raw bytes in the others |
-//! | `#[corvel::derive(Deserialize)]` | no | yes | `serde::Deserialize` for `Box<NameULE>` and `&NameULE` (the latter from binary formats only, zero-copy) |
-//! | `#[corvel::skip_derive(Ord)]` | yes | yes | no `PartialOrd`/`Ord` for the companion (by default it orders as the source type) |
+//! | `#[corvel::derive(Deserialize)]` | no | yes | `serde::Deserialize` for `Box<NameULE>` and `&NameULE` (the latter from binary formats only, zero-copy); a value whose encoding does not fit its index format is a deserializer error, never a panic |
+//! | `#[corvel::skip_derive(Ord)]` | yes | yes | no `PartialOrd`/`Ord` for the companion (by default a struct's companion orders as the source type, an enum's by discriminant) |
 //! | `#[corvel::skip_derive(CorvelMapKV)]` | yes | yes | no `corvel::maps::CorvelMapKV` impl |
 //! | `#[corvel::skip_derive(ToOwned)]` | no | yes | no `ToOwned` (to `Box<NameULE>`) for the companion |
 //! | `#[corvel::skip_derive(From)]` | no | yes | no `From<&NameULE>` for the source type (the `Tavlin` impl stays) |
@@ -390,8 +390,15 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 ///   its VarULE type; with several it is one private `unsized_fields:
 ///   corvel::ule::MultiFieldsULE<N, Index16>` field, and `NameULE` gets one accessor method
 ///   per unsized field, named as the field (`field_2` for a tuple field at position 2).
-///   `#[repr(C, packed)]`, or `#[repr(transparent)]` for a single field.
-/// - `EncodeAsVarULE<NameULE>` for `Name` and for `&Name`, so that
+///   `#[repr(C, packed)]`, or `#[repr(transparent)]` for a single field. With several
+///   unsized fields the tail's index is `corvel::vecs::Index16` unless `#[corvel::format(..)]`
+///   names another, so their encodings hold at most 65 535 bytes together (64 KiB less one
+///   byte). Encoding a larger value panics (`encode_varule_to_box`, `VarCorvel::from`) or is an
+///   error (`try_encode_varule_to_box`, `VarCorvel::try_from_elements`, `Deserialize`); write
+///   `#[corvel::format(corvel::vecs::Index32)]` for larger values. A `VarCorvel<'a, T>` field
+///   has the same limit on its own elements and data.
+/// - `EncodeAsVarULE<NameULE>` for `Name` and for `&Name` (also `try_encode_var_ule_len`,
+///   which returns the error where the length would panic), so that
 ///   `corvel::ule::encode_varule_to_box(&value)` and `VarCorvel::from(&values[..])` work.
 /// - When every unsized field borrows back: `Tavlin<'a, NameULE>` for `Name<'a>` and
 ///   `From<&'a NameULE>` for `Name<'a>` (unless `#[corvel::skip_derive(From)]`), which build
@@ -429,7 +436,7 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// `#[corvel::derive(Serialize, Deserialize, Debug, Hash)]`,
 /// `#[corvel::skip_derive(Ord, CorvelMapKV, ToOwned, From)]`, `#[corvel::format(Index)]`
 /// (`corvel::vecs::Index16` by default, for instance `corvel::vecs::Index32` for tails over
-/// 64 KiB) and `#[corvel::varule(PULE)]` on fields.
+/// 65 535 bytes) and `#[corvel::varule(PULE)]` on fields.
 ///
 /// # Errors
 ///

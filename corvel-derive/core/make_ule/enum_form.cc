@@ -10,7 +10,7 @@
 #include "syntax/error.h"
 #include "syntax/parser.h"
 #include "syntax/quote.h"
-#include "utils/layout.h"
+#include "utils/repr.h"
 
 namespace corvel::make_ule {
 namespace {
@@ -53,7 +53,7 @@ bool is_conditional(const syntax::Item& item, const syntax::Attribute& attr) {
 
 // The first failing check of the enum, or its discriminants.
 syntax::Result<Discriminants> check_enum(const syntax::Item& item,
-                                   const std::vector<syntax::Variant>& body) {
+                                         const std::vector<syntax::Variant>& body) {
   if (!utils::ReprInfo::compute(item, item.attrs).repr_u8) {
     return Error{std::string(messages::kEnumRepr), item.span()};
   }
@@ -68,12 +68,10 @@ syntax::Result<Discriminants> check_enum(const syntax::Item& item,
       }
     }
     if (variant.fields.kind != syntax::Fields::Kind::Unit) {
-      return Error{std::string(messages::kDatalessVariants),
-                   variant_span};
+      return Error{std::string(messages::kDatalessVariants), variant_span};
     }
     if (!variant.discriminant) {
-      return Error{std::string(messages::kExplicitDiscriminants),
-                   variant_span};
+      return Error{std::string(messages::kExplicitDiscriminants), variant_span};
     }
     std::optional<std::uint64_t> value = get_expr_int(item.tokens, *variant.discriminant);
     if (!value) {
@@ -112,8 +110,8 @@ TokenStream make_byte_struct(const Token& name, const Token& ule_name, const syn
   )");
   // The derived order compares the bytes, that is the discriminant values.
   const TokenStream ord_derive = attrs.skip_ord ? TokenStream() : kOrdDerive.expand({});
-  const Token doc = syntax::make_string_literal("[`ULE`](corvel::ule::ULE) type for " +
-                                                std::string(name.text));
+  const Token doc =
+      syntax::make_string_literal("[`ULE`](corvel::ule::ULE) type for " + std::string(name.text));
   return kStruct.expand({{"ord_derive", ord_derive},
                          {"doc", doc},
                          {"name", name},

@@ -12,7 +12,8 @@
 #include "syntax/quote.h"
 #include "ule/ule.h"
 #include "utils/field_types.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
+#include "utils/repr.h"
 
 namespace corvel::make_ule {
 namespace {
@@ -136,12 +137,10 @@ TokenStream make_hash_impl(const Token& ule_name) {
   return kHash.expand({{"ule_name", ule_name}});
 }
 
-TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name,
-                                 const syntax::Item& item, const syntax::Fields& body,
-                                 const utils::CorvelAttrs& attrs) {
+TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
+                                 const syntax::Fields& body, const utils::CorvelAttrs& attrs) {
   if (body.fields.empty()) {
-    return syntax::to_compile_error(
-        Error{std::string(messages::kEmptyStruct), item.span()});
+    return syntax::to_compile_error(Error{std::string(messages::kEmptyStruct), item.span()});
   }
   const std::vector<utils::FieldInfo> fields = utils::FieldInfo::make_list(item, body.fields);
 
@@ -160,9 +159,7 @@ TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name,
 
 TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   if (!item.generics.params.empty()) {
-    return syntax::to_compile_error(
-        Error{std::string(messages::kGenerics),
-              item.generics_span()});
+    return syntax::to_compile_error(Error{std::string(messages::kGenerics), item.generics_span()});
   }
   const syntax::Span item_span = item.span();
   syntax::Result<utils::CorvelAttrs> attrs =
@@ -189,8 +186,7 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
       generated = make_ule_enum_impl(name, ule_name, item, item.variants, *attrs);
       break;
     case syntax::ItemKind::Union:
-      return syntax::to_compile_error(
-          Error{std::string(messages::kUnion), item_span});
+      return syntax::to_compile_error(Error{std::string(messages::kUnion), item_span});
   }
 
   TokenStream out = item.print();

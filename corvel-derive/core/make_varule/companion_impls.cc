@@ -41,8 +41,7 @@ TokenStream make_ord(const Token& name, const Token& ule_name, const TokenStream
       }
     }
   )");
-  return kOrd.expand(
-      {{"name", name}, {"ule_name", ule_name}, {"from_companion", from_companion}});
+  return kOrd.expand({{"name", name}, {"ule_name", ule_name}, {"from_companion", from_companion}});
 }
 
 TokenStream make_map_kv(const Token& ule_name) {
@@ -85,7 +84,7 @@ TokenStream make_deserialize(const Token& name, const Token& ule_name,
       fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if deserializer.is_human_readable() {
           let this = < #name as #serde_path::Deserialize>::deserialize(deserializer)?;
-          ::core::result::Result::Ok(corvel::ule::encode_varule_to_box(&this))
+          corvel::ule::try_encode_varule_to_box(&this).map_err(#serde_path::de::Error::custom)
         } else {
           let deserialized = <& #ule_name>::deserialize(deserializer)?;
           ::core::result::Result::Ok(corvel::ule::VarULE::to_boxed(deserialized))

@@ -28,6 +28,18 @@ TokenStream field_lengths(const UnsizedFields& unsized_fields) {
   return comma_separated(lengths);
 }
 
+// `{len_0}?, {len_1}?, ...`: every unsized field's own fallible encoded length, unwrapped.
+TokenStream try_field_lengths(const UnsizedFields& unsized_fields) {
+  static const Template kUnwrap("#len?");
+  const TokenStream nothing;
+  std::vector<TokenStream> lengths;
+  for (const UnsizedField& field : unsized_fields.fields()) {
+    lengths.push_back(
+        kUnwrap.expand({{"len", field.encode_func("try_encode_var_ule_len", nothing)}}));
+  }
+  return comma_separated(lengths);
+}
+
 // Copies one sized field's ULE bytes to `dst[start..start + size]`.
 TokenStream write_sized_field(const FieldInfo& field, const Token& start, const Token& size) {
   static const Template kWrite(R"(
@@ -69,6 +81,14 @@ TokenStream UnsizedFields::encode_len() const {
       {{"n", count_literal()}, {"format", format_}, {"lengths", field_lengths(*this)}});
 }
 
+TokenStream UnsizedFields::try_encode_len() const {
+  static const Template kMultiTryLen(
+      "corvel::ule::MultiFieldsULE::<#n, #format>::try_compute_encoded_len_for([#lengths])");
+  if (fields_.size() == 1) return fields_[0].encode_func("try_encode_var_ule_len", TokenStream());
+  return kMultiTryLen.expand(
+      {{"n", count_literal()}, {"format", format_}, {"lengths", try_field_lengths(*this)}});
+}
+
 TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
   if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_write", out);
   static const Template kSetField("multi.set_field_at::<#vty, #ety>(#i, #enc);");
@@ -105,7 +125,10 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
   static const Template kSizeTerm("::core::mem::size_of::<<#ty as corvel::ule::AsULE>::ULE>() +");
   static const Template kOut("out");
   // SAFETY: `encode_var_ule_len` is the sum of the sized fields' ULE sizes and the tail's
-  // encoded length, and `encode_var_ule_write` fills exactly that many bytes: each sized
+  // encoded length (`try_encode_var_ule_len` the same sum over the unsized fields' fallible
+  // lengths, each equal to the length or an error by their encoders' contract, so it returns
+  // the error where the other panics), and `encode_var_ule_write` fills exactly that many
+  // bytes: each sized
   // field's ULE bytes at the offsets the companion declares them (packed, in this order),
   // then the tail through the unsized fields' own encoders (or the multi-field layout the
   // companion's validator expects). So the written bytes are a valid companion, which is what
@@ -125,6 +148,9 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
             let out = &mut dst[#rest..];
             #tail_write
         }
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+            ::core::result::Result::Ok(#sized_lengths #tail_try_len?)
+        }
     }
     unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
@@ -135,6 +161,9 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
         }
         fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
             (**self).encode_var_ule_write(dst)
+        }
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+            (**self).try_encode_var_ule_len()
         }
     }
   )");
@@ -151,6 +180,7 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
                         {"name", name},
                         {"sized_lengths", sized_lengths},
                         {"tail_len", unsized_fields.encode_len()},
+                        {"tail_try_len", unsized_fields.try_encode_len()},
                         {"sized_writes", sized_writes},
                         {"rest", rest},
                         {"tail_write", unsized_fields.encode_write(kOut.expand({}))}});

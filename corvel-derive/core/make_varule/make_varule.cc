@@ -18,7 +18,8 @@
 #include "ule/ule.h"
 #include "utils/attrs.h"
 #include "utils/field_types.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
+#include "utils/repr.h"
 #include "varule/varule.h"
 
 namespace corvel::make_varule {
@@ -73,8 +74,7 @@ std::optional<Error> unstorable_field(const Item& item, const SplitFields& split
         continue;
       case UnsizedFieldKind::Tag::Corvel:
       case UnsizedFieldKind::Tag::VarCorvel:
-      case UnsizedFieldKind::Tag::Custom:
-        continue;
+      case UnsizedFieldKind::Tag::Custom: continue;
     }
   }
   return std::nullopt;
@@ -149,11 +149,9 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
 
   const Token& name = item.name_token();
   switch (item.kind) {
-    case syntax::ItemKind::Struct:
-      break;
+    case syntax::ItemKind::Struct: break;
     case syntax::ItemKind::Enum:
-    case syntax::ItemKind::Union:
-      return syntax::compile_error_at(messages::kNotStruct, input_span);
+    case syntax::ItemKind::Union: return syntax::compile_error_at(messages::kNotStruct, input_span);
   }
   if (item.fields.fields.empty()) return syntax::compile_error_at(messages::kNoFields, input_span);
 

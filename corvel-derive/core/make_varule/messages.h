@@ -1,4 +1,5 @@
-// messages.h — the texts of make_varule/messages.def as constants of `corvel::make_varule::messages`.
+// messages.h — the texts of make_varule/messages.def as constants of
+// `corvel::make_varule::messages`.
 #pragma once
 
 #include <string_view>

@@ -7,7 +7,7 @@
 #include "make_varule/unsized_field.h"
 #include "syntax/item.h"
 #include "syntax/token.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
 
 namespace corvel::make_varule {
 

@@ -86,8 +86,7 @@ syntax::Result<AngleArgs> read_angle_args(const PathSegment& segment) {
       case GenericArg::Kind::Const:
       case GenericArg::Kind::AssocType:
       case GenericArg::Kind::AssocConst:
-      case GenericArg::Kind::Constraint:
-        return message(messages::kGenericsCount);
+      case GenericArg::Kind::Constraint: return message(messages::kGenericsCount);
     }
   }
   if (args.type == syntax::kNoType) return message(messages::kGenericsCount);
@@ -103,10 +102,8 @@ syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty) {
     case PathSegment::ArgsKind::None:
       if (ident == "String") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Str, {}});
       return message(messages::kPathTypeIdentity);
-    case PathSegment::ArgsKind::Paren:
-      return message(messages::kParenGenerics);
-    case PathSegment::ArgsKind::Angle:
-      break;
+    case PathSegment::ArgsKind::Paren: return message(messages::kParenGenerics);
+    case PathSegment::ArgsKind::Angle: break;
   }
   syntax::Result<AngleArgs> args = read_angle_args(segment);
   if (!args) return args.error();
@@ -140,8 +137,7 @@ syntax::Result<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) 
       if (bare_str) return OwnULETy{Kind::Str, {}};
       return message(utils::fill(messages::kNonStrPath, {context}));
     }
-    case TypeNode::Kind::Slice:
-      return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
+    case TypeNode::Kind::Slice: return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
     case TypeNode::Kind::Reference:
     case TypeNode::Kind::Array:
     case TypeNode::Kind::Tuple:
@@ -152,8 +148,7 @@ syntax::Result<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) 
     case TypeNode::Kind::Infer:
     case TypeNode::Kind::TraitObject:
     case TypeNode::Kind::ImplTrait:
-    case TypeNode::Kind::Macro:
-      break;
+    case TypeNode::Kind::Macro: break;
   }
   return message(utils::fill(messages::kNonSlicePath, {context}));
 }
@@ -162,16 +157,14 @@ TokenStream OwnULETy::varule_ty() const {
   static const Template kStr("str");
   static const Template kSlice("[#elem]");
   switch (kind) {
-    case Kind::Str:
-      return kStr.expand({});
-    case Kind::Slice:
-      return kSlice.expand({{"elem", elem.tokens()}});
+    case Kind::Str: return kStr.expand({});
+    case Kind::Slice: return kSlice.expand({{"elem", elem.tokens()}});
   }
   return kStr.expand({});
 }
 
-syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
-                                                     const std::optional<Token>& override_name) {
+syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(
+    TypeRef ty, const std::optional<Token>& override_name) {
   const TypeNode& node = ty.node();
   switch (node.kind) {
     case TypeNode::Kind::Path:
@@ -195,8 +188,7 @@ syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(TypeRef ty,
     case TypeNode::Kind::Infer:
     case TypeNode::Kind::TraitObject:
     case TypeNode::Kind::ImplTrait:
-    case TypeNode::Kind::Macro:
-      break;
+    case TypeNode::Kind::Macro: break;
   }
   return message(messages::kPathOrReference);
 }
@@ -209,12 +201,9 @@ TokenStream UnsizedFieldKind::varule_ty() const {
     case Tag::VarCorvelCow:
     case Tag::Growable:
     case Tag::Boxed:
-    case Tag::Ref:
-      return own.varule_ty();
-    case Tag::Corvel:
-      return kCorvelSlice.expand({{"elem", ty.tokens()}});
-    case Tag::VarCorvel:
-      return kVarCorvelSlice.expand({{"elem", ty.tokens()}});
+    case Tag::Ref: return own.varule_ty();
+    case Tag::Corvel: return kCorvelSlice.expand({{"elem", ty.tokens()}});
+    case Tag::VarCorvel: return kVarCorvelSlice.expand({{"elem", ty.tokens()}});
     case Tag::Custom: {
       TokenStream out;
       out.push(override_name);
@@ -240,9 +229,9 @@ TokenStream UnsizedFieldKind::encodeable_value(const TokenStream& value) const {
 
 bool UnsizedFieldKind::has_tv() const { return row_of(tag).has_tv; }
 
-syntax::Result<UnsizedField> UnsizedField::create(const syntax::Item& item, const syntax::Field& field,
-                                             std::uint32_t index,
-                                             const std::optional<Token>& override_name) {
+syntax::Result<UnsizedField> UnsizedField::create(const syntax::Item& item,
+                                                  const syntax::Field& field, std::uint32_t index,
+                                                  const std::optional<Token>& override_name) {
   syntax::Result<UnsizedFieldKind> kind =
       UnsizedFieldKind::create(TypeRef{&item, field.ty}, override_name);
   if (!kind) return kind.error();
@@ -250,7 +239,7 @@ syntax::Result<UnsizedField> UnsizedField::create(const syntax::Item& item, cons
 }
 
 syntax::Result<UnsizedFields> UnsizedFields::create(std::vector<UnsizedField> fields,
-                                               std::optional<TokenStream> format) {
+                                                    std::optional<TokenStream> format) {
   static const Template kDefaultFormat("corvel::vecs::Index16");
   if (fields.empty()) return message(messages::kEmptyTail);
   TokenStream chosen = format ? std::move(*format) : kDefaultFormat.expand({});
@@ -357,10 +346,8 @@ bool UnsizedFields::has_tv() const {
 
 std::string to_debug_string(const OwnULETy& own) {
   switch (own.kind) {
-    case OwnULETy::Kind::Str:
-      return "Str";
-    case OwnULETy::Kind::Slice:
-      return "Slice(" + type_text(own.elem) + ")";
+    case OwnULETy::Kind::Str: return "Str";
+    case OwnULETy::Kind::Slice: return "Slice(" + type_text(own.elem) + ")";
   }
   return "Str";
 }
@@ -372,11 +359,9 @@ std::string to_debug_string(const UnsizedFieldKind& kind) {
     case Tag::VarCorvelCow:
     case Tag::Growable:
     case Tag::Boxed:
-    case Tag::Ref:
-      return name + "(" + to_debug_string(kind.own) + ")";
+    case Tag::Ref: return name + "(" + to_debug_string(kind.own) + ")";
     case Tag::Corvel:
-    case Tag::VarCorvel:
-      return name + "(" + type_text(kind.ty) + ")";
+    case Tag::VarCorvel: return name + "(" + type_text(kind.ty) + ")";
     case Tag::Custom:
       return name + "(" + type_text(kind.ty) + ", " + std::string(kind.override_name.text) + ")";
   }

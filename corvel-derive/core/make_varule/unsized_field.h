@@ -12,7 +12,7 @@
 #include "syntax/item.h"
 #include "syntax/quote.h"
 #include "syntax/token.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
 
 namespace corvel::make_varule {
 
@@ -61,7 +61,7 @@ struct UnsizedFieldKind {
   /// A type that is not a recognised unsized form gives the message saying what is accepted
   /// (a value, not an error: the driver treats such fields as sized).
   static syntax::Result<UnsizedFieldKind> create(TypeRef ty,
-                                            const std::optional<syntax::Token>& override_name);
+                                                 const std::optional<syntax::Token>& override_name);
 
   /// The VarULE type that stores the field.
   syntax::TokenStream varule_ty() const;
@@ -80,8 +80,8 @@ struct UnsizedField {
 
   /// Classifies `field` (at struct position `index`); the classification's message otherwise.
   static syntax::Result<UnsizedField> create(const syntax::Item& item, const syntax::Field& field,
-                                        std::uint32_t index,
-                                        const std::optional<syntax::Token>& override_name);
+                                             std::uint32_t index,
+                                             const std::optional<syntax::Token>& override_name);
 
   /// The encoder's type and the reference expression over `self.{accessor}`.
   std::pair<syntax::TokenStream, syntax::TokenStream> encodeable_tokens() const;
@@ -97,7 +97,7 @@ class UnsizedFields {
   /// `corvel::vecs::Index16`. An empty list gives "Must have at least one unsized field";
   /// the driver never passes one.
   static syntax::Result<UnsizedFields> create(std::vector<UnsizedField> fields,
-                                         std::optional<syntax::TokenStream> format);
+                                              std::optional<syntax::TokenStream> format);
 
   const std::vector<UnsizedField>& fields() const { return fields_; }
   const syntax::TokenStream& format() const { return format_; }
@@ -120,6 +120,9 @@ class UnsizedFields {
 
   /// The encoded length of the tail, as an expression over `self`.
   syntax::TokenStream encode_len() const;
+  /// The same as a `Result<usize, corvel::vecs::CapacityError>` expression: an error where
+  /// `encode_len` panics (a tail or a field whose index format cannot hold the values).
+  syntax::TokenStream try_encode_len() const;
   /// Writes the tail into the byte slice named by `out`.
   syntax::TokenStream encode_write(const syntax::TokenStream& out) const;
   /// Appends one `Tavlin` initialiser per unsized field to `inits`, reading from `other`.

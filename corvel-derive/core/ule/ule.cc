@@ -18,8 +18,8 @@ using utils::FieldInfo;
 
 namespace {
 
-constexpr utils::DeriveShapeMessages kShapeMessages = {
-    messages::kRepr, messages::kGenerics, messages::kNotStruct, messages::kEmpty};
+constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages::kGenerics,
+                                                       messages::kNotStruct, messages::kEmpty};
 
 }  // namespace
 
@@ -29,22 +29,24 @@ constexpr utils::DeriveShapeMessages kShapeMessages = {
 // input of an associated type) can resolve to one of those there and to the user's item in
 // the struct. The check takes the field's address in the struct as rustc built it and only
 // compiles when that pointer's type is the type the validator names, in the same scope as the
-// validator's own mentions: `__FieldTypeIs<V>` is implemented for `V` alone. The closure is
-// never called (it only has to type-check, inside an inline `const` block, so nothing of it is
-// left at run time) and its `unsafe` block only takes an address, with `addr_of!`, so no
-// reference to a packed field is made. Its tokens carry the field's span, so a mismatch is
-// reported at the field.
+// validator's own mentions: `__FieldTypeIs<V>` is implemented for `V` alone. The code only
+// has to type-check: it sits in an inline `const` block behind `if false`, so it is never
+// evaluated, not even at build time, and nothing of it is left at run time: the pointer that
+// stands for a value (`__never_a_pointer`, for sized and unsized structs alike) is never made,
+// and the `unsafe` block would only take an address, with `addr_of!`, making no reference to
+// a packed field. Its tokens carry the field's span, so a
+// mismatch is reported at the field; the stand-in pointer's tokens carry the call site, so
+// that a struct that is not well-formed is not blamed on this field.
 TokenStream field_type_check(const FieldInfo& info) {
-  static const Template kCheck(R"(
-    const {
-        corvel::ule::__field_type_is::< #name, #ty, _>(|this: *const #name| unsafe {
-            ::core::ptr::addr_of!((*this). #accessor)
-        })
-    };
-  )");
-  return kCheck.expand(
-      {{"name", info.item->name_token()}, {"ty", info.ty()}, {"accessor", info.accessor}},
-      info.span().first);
+  static const Template kCheck("const { if false { #this #check } };");
+  static const Template kThis("let this: *const #name = corvel::ule::__never_a_pointer();");
+  static const Template kFieldCheck(
+      "corvel::ule::__field_type_is::< #ty, _>(unsafe { ::core::ptr::addr_of!((*this). #accessor) "
+      "});");
+  const TokenStream this_ptr = kThis.expand({{"name", info.item->name_token()}});
+  const TokenStream check =
+      kFieldCheck.expand({{"ty", info.ty()}, {"accessor", info.accessor}}, info.span().first);
+  return kCheck.expand({{"this", this_ptr}, {"check", check}}, info.span().first);
 }
 
 TokenStream derive_impl(const Item& item) {

@@ -6,7 +6,7 @@
 
 #include "syntax/item.h"
 #include "syntax/token.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
 
 namespace corvel::ule {
 

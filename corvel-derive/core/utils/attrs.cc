@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "syntax/printer.h"
-#include "utils/layout.h"
 #include "utils/message.h"
 #include "utils/messages.h"
+#include "utils/repr.h"
 
 namespace corvel::utils {
 namespace {
@@ -118,14 +118,12 @@ syntax::Result<std::vector<std::uint32_t>> extract_parenthetical_corvel_attrs(
 }
 
 syntax::Result<std::optional<syntax::TokenStream>> extract_single_tt_attr(
-    const Item& item, std::vector<Attribute>& corvel, std::string_view name,
-    Span* tokens_span) {
+    const Item& item, std::vector<Attribute>& corvel, std::string_view name, Span* tokens_span) {
   std::optional<syntax::TokenStream> result;
   std::optional<Error> pending;
   for (const Attribute& attr : take_named(item, corvel, name)) {
     if (result) {
-      pending = Error{std::string(messages::kSingleFormat),
-                      item.span_of(attr.tokens)};
+      pending = Error{std::string(messages::kSingleFormat), item.span_of(attr.tokens)};
       continue;
     }
     // Only the parenthesised `format(..)` form has an argument list, as for the other helpers.
@@ -156,8 +154,7 @@ syntax::Result<CorvelAttrs> extract_attributes_common(Item& item, Span span, boo
 
   const std::string_view macro = for_varule ? "make_varule" : "make_ule";
   if (!corvel.empty()) {
-    return Error{fill(messages::kUnknownAttribute, {macro}),
-                 item.span_of(corvel.front().tokens)};
+    return Error{fill(messages::kUnknownAttribute, {macro}), item.span_of(corvel.front().tokens)};
   }
 
   CorvelAttrs attrs;
@@ -184,14 +181,13 @@ syntax::Result<CorvelAttrs> extract_attributes_common(Item& item, Span span, boo
   return attrs;
 }
 
-syntax::Result<std::optional<Token>> extract_field_attributes(
-    Item& item, std::vector<Attribute>& field_attrs) {
+syntax::Result<std::optional<Token>> extract_field_attributes(Item& item,
+                                                              std::vector<Attribute>& field_attrs) {
   std::vector<Attribute> corvel = extract_corvel_attributes(item, field_attrs);
   auto names = extract_parenthetical_corvel_attrs(item, corvel, "varule");
   if (!names) return std::move(names.error());
   if (names->size() > 1) {
-    return Error{std::string(messages::kMultipleVarule),
-                 Span::of(item.tok((*names)[1]).span)};
+    return Error{std::string(messages::kMultipleVarule), Span::of(item.tok((*names)[1]).span)};
   }
   if (!corvel.empty()) {
     return Error{std::string(messages::kUnusableFieldAttribute),

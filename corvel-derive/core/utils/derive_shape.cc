@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "utils/layout.h"
+#include "utils/repr.h"
 
 namespace corvel::utils {
 
@@ -17,11 +17,9 @@ syntax::Status check_derive_shape(const syntax::Item& item, const DeriveShapeMes
   // A where-clause alone is fine: with no parameters it can only restate concrete facts.
   if (!item.generics.params.empty()) return at(messages.generics, item.generics_span());
   switch (item.kind) {
-    case syntax::ItemKind::Struct:
-      break;
+    case syntax::ItemKind::Struct: break;
     case syntax::ItemKind::Enum:
-    case syntax::ItemKind::Union:
-      return at(messages.not_struct, item.span());
+    case syntax::ItemKind::Union: return at(messages.not_struct, item.span());
   }
   if (item.fields.fields.empty()) return at(messages.empty, item.span());
   return std::nullopt;

@@ -17,9 +17,9 @@ using syntax::TypeNode;
 namespace {
 
 // The primitives wider than one byte, each with the unaligned type to use instead.
-constexpr std::array<std::string_view, 13> kWidePrimitives = {
-    "u16", "u32", "u64", "u128", "usize", "i16", "i32", "i64", "i128", "isize",
-    "f32", "f64", "char"};
+constexpr std::array<std::string_view, 13> kWidePrimitives = {"u16", "u32", "u64", "u128", "usize",
+                                                              "i16", "i32", "i64", "i128", "isize",
+                                                              "f32", "f64", "char"};
 
 // The identifier of a plain one-segment path type (`u16`, not `a::u16` or `u16<T>`).
 std::optional<std::string_view> plain_name(const Item& item, const TypeNode& node) {

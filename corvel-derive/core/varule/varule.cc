@@ -9,7 +9,7 @@
 #include "syntax/quote.h"
 #include "ule/ule.h"
 #include "utils/derive_shape.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
 #include "varule/messages.h"
 
 namespace corvel::varule {
@@ -22,8 +22,8 @@ using utils::FieldInfo;
 
 namespace {
 
-constexpr utils::DeriveShapeMessages kShapeMessages = {
-    messages::kRepr, messages::kGenerics, messages::kNotStruct, messages::kEmpty};
+constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages::kGenerics,
+                                                       messages::kNotStruct, messages::kEmpty};
 
 /// ` + ::core::mem::size_of::<ty_i>()` for every sized field, in order.
 TokenStream sum_of_sizes(const std::vector<FieldInfo>& sized) {
@@ -50,7 +50,8 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
   }
   const std::vector<syntax::Field>& all_fields = item.fields.fields;
 
-  const std::vector<FieldInfo> sized = FieldInfo::make_list(item, all_fields, all_fields.size() - 1);
+  const std::vector<FieldInfo> sized =
+      FieldInfo::make_list(item, all_fields, all_fields.size() - 1);
   const FieldInfo last =
       FieldInfo::new_for_field(item, all_fields.back(), static_cast<std::uint32_t>(sized.size()));
   // With no sized field this is `const ZERO: usize = 0;` and `ZERO`: the tail starts at 0.

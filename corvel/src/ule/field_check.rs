@@ -4,9 +4,9 @@
 //! declares constants of its own (`ZERO`, `SIZE`, `SIZE_n`, `OFFSET_n`). A field type that
 //! names a constant of one of those names (an array length, a const generic argument) then
 //! means one type in the struct and another in the validator. The generated code calls
-//! [`__field_type_is`] for every field, in the scope of its validator, with a function that
-//! takes the address of the field in the struct: it only compiles when the type the validator
-//! names is the field's declared type.
+//! [`__field_type_is`] for every field, in the scope of its validator, with the address of the
+//! field in the struct: it only compiles when the type the validator names is the field's
+//! declared type.
 
 /// Implemented only for `V` itself: `F: __FieldTypeIs<V>` holds exactly when `F` is `V`.
 #[doc(hidden)]
@@ -21,15 +21,22 @@ pub trait __FieldTypeIs<V: ?Sized> {}
 
 impl<T: ?Sized> __FieldTypeIs<T> for T {}
 
-/// Compiles only when `field`, which locates a field of `S`, yields a pointer to `V`.
+/// Compiles only when `field`, the address of a field, is a pointer to `V`.
 ///
-/// Generated code calls it in an inline `const` block; it does nothing at run time.
+/// Generated code calls it in an inline `const` block, behind `if false`: it is type-checked
+/// and never evaluated.
 #[doc(hidden)]
 #[inline(always)]
-pub const fn __field_type_is<S: ?Sized, V: ?Sized, F: ?Sized + __FieldTypeIs<V>>(
-    field: fn(*const S) -> *const F,
-) {
+pub const fn __field_type_is<V: ?Sized, F: ?Sized + __FieldTypeIs<V>>(field: *const F) {
     let _ = field;
+}
+
+/// A pointer to stand for a value of `T` in code that is type-checked and never run.
+///
+/// Generated code only calls it behind `if false`; reaching it is a bug, and it panics.
+#[doc(hidden)]
+pub const fn __never_a_pointer<T: ?Sized>() -> *const T {
+    panic!("corvel: __never_a_pointer is only type-checked, never called")
 }
 
 /// Compiles only when `getter`, an accessor of `S`, returns a reference to `V`.

@@ -33,6 +33,9 @@ void on_small_stack(std::size_t bytes, const std::function<void()>& body) {
   ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
   pthread_t thread;
   auto trampoline = [](void* arg) -> void* {
+    // A macro call opens its arena scope on the thread that runs it, as the ABI entry does.
+    syntax::Arena arena;
+    syntax::ArenaScope scope(arena);
     (*static_cast<const std::function<void()>*>(arg))();
     return nullptr;
   };

@@ -129,8 +129,7 @@ TEST(MessagesTest, EveryReachableMessageHasACase) {
         EXPECT_NE(layout.find(fixed), std::string::npos)
             << row.table << "::" << row.name << " has no layout case: " << fixed;
         break;
-      case CheckedBy::core:
-        break;
+      case CheckedBy::core: break;
     }
   }
 }

@@ -22,7 +22,8 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
   return R"(
     #[repr(transparent)]
     #[derive(Copy, Clone, PartialEq, Eq)]
-  )" + ord_derive + R"(
+  )" + ord_derive +
+         R"(
     #[doc = "[`ULE`](corvel::ule::ULE) type for E"]
     pub(crate) struct EULE(corvel::ule::EnumByte<E>);
     unsafe impl corvel::ule::ULE for EULE {
@@ -30,7 +31,8 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
       fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         for byte in bytes {
           match *byte {
-            )" + arms + R"( => {}
+            )" +
+         arms + R"( => {}
             _ => return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>())
           }
         }
@@ -56,10 +58,12 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
         }
       }
     }
-    const _: () = ::core::assert!(true )" + variants + R"(,
+    const _: () = ::core::assert!(true )" +
+         variants +
+         R"(,
       "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the )"
-      R"(one the enum gives that variant; was the enum changed by an attribute macro after )"
-      R"(#[make_ule]?");
+         R"(one the enum gives that variant; was the enum changed by an attribute macro after )"
+         R"(#[make_ule]?");
   )";
 }
 
@@ -101,10 +105,12 @@ TEST(MakeUleEnumTest, ArmsAreSortedAndDeduplicated) {
     pub(crate) enum E { C = 5, A = 0, #[doc = "b"] B = 0x1, D = 1u8, Z = 255 }
   )";
   const Expansion e = expand(item, "EULE");
-  EXPECT_TOKENS(e.out, item + enum_pieces(kOrdDerive, "0u8 | 1u8 | 5u8 | 255u8",
-                                           "&& E::C as u8 == 5u8 && E::A as u8 == 0u8 && "
-                                           "E::B as u8 == 1u8 && E::D as u8 == 1u8 && "
-                                           "E::Z as u8 == 255u8") + kMapKvImpl);
+  EXPECT_TOKENS(e.out, item +
+                           enum_pieces(kOrdDerive, "0u8 | 1u8 | 5u8 | 255u8",
+                                       "&& E::C as u8 == 5u8 && E::A as u8 == 0u8 && "
+                                       "E::B as u8 == 1u8 && E::D as u8 == 1u8 && "
+                                       "E::Z as u8 == 255u8") +
+                           kMapKvImpl);
 }
 
 TEST(MakeUleEnumTest, OptionSwitches) {
@@ -118,14 +124,15 @@ TEST(MakeUleEnumTest, OptionSwitches) {
       {"#[corvel::skip_derive(CorvelMapKV)]", true, false, false, false},
       {"#[corvel::derive(Hash)]", true, true, false, true},
       {"#[corvel::derive(Debug)]", true, false, true, true},
-      {"#[corvel::derive(Hash, Debug)] #[corvel::skip_derive(CorvelMapKV, Ord)]", false, true,
-       true, false},
+      {"#[corvel::derive(Hash, Debug)] #[corvel::skip_derive(CorvelMapKV, Ord)]", false, true, true,
+       false},
   };
   const std::string item = "#[repr(u8)] pub(crate) enum E { A = 3 }";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.attrs);
     const Expansion e = expand(std::string(c.attrs) + item, "EULE");
-    std::string expected = item + enum_pieces(c.ord ? kOrdDerive : "", "3u8", "&& E::A as u8 == 3u8");
+    std::string expected =
+        item + enum_pieces(c.ord ? kOrdDerive : "", "3u8", "&& E::A as u8 == 3u8");
     if (c.hash) expected += kHashImpl;
     if (c.debug) expected += kDebugImpl;
     if (c.map_kv) expected += kMapKvImpl;

@@ -22,7 +22,8 @@ TEST(MakeUleStructTest, NamedStructGolden) {
     #[corvel::derive(Debug)]
     /// A point.
     pub struct Point { pub x: u32, #[serde(skip)] y: char }
-  )", "PointULE");
+  )",
+                             "PointULE");
   EXPECT_TOKENS(e.out, R"(
     #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
     #[doc = " A point."]
@@ -59,7 +60,7 @@ TEST(MakeUleStructTest, NamedStructGolden) {
         const SIZE: usize = ::core::mem::size_of::<PointULE>();
         const _: () = ::core::assert!(SIZE != 0,
                     "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value )"
-                    R"(has no bytes, so a slice of them cannot be read back from bytes");
+                       R"(has no bytes, so a slice of them cannot be read back from bytes");
                         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
           return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -75,7 +76,7 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           } else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
-          const { corvel::ule::__field_type_is::<PointULE, <u32 as corvel::ule::AsULE>::ULE , _>(|this: *const PointULE| unsafe { ::core::ptr::addr_of!((*this).x) }) };
+          const { if false { let this: *const PointULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).x) }); } };
           ;
           ;
           const SIZE_1: usize = ::core::mem::size_of::< <char as corvel::ule::AsULE>::ULE>();
@@ -85,14 +86,14 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           } else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
-          const { corvel::ule::__field_type_is::<PointULE, <char as corvel::ule::AsULE>::ULE , _>(|this: *const PointULE| unsafe { ::core::ptr::addr_of!((*this).y) }) };
+          const { if false { let this: *const PointULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <char as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).y) }); } };
           ;
           debug_assert_eq!(OFFSET_1, SIZE);
           const _: () = ::core::assert!(OFFSET_1 == SIZE,
               "derive(ULE) read other fields than the struct has: their sizes do not add )"
-              R"(up to the struct's size; was it changed by an attribute macro after the )"
-              R"(derive, a type macro, or a constant named like one the derive declares )"
-              R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
+                       R"(up to the struct's size; was it changed by an attribute macro after the )"
+                       R"(derive, a type macro, or a constant named like one the derive declares )"
+                       R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
       }
@@ -230,8 +231,8 @@ TEST(MakeUleStructTest, OptionSwitches) {
       {"#[corvel::skip_derive(CorvelMapKV)]", true, false, false, false},
       {"#[corvel::derive(Hash)]", true, true, false, true},
       {"#[corvel::derive(Debug)]", true, false, true, true},
-      {"#[corvel::derive(Debug, Hash)] #[corvel::skip_derive(Ord, CorvelMapKV)]", false, true,
-       true, false},
+      {"#[corvel::derive(Debug, Hash)] #[corvel::skip_derive(Ord, CorvelMapKV)]", false, true, true,
+       false},
   };
   const std::string item = "#[derive(Clone)] struct S { a: u8, b: i32 }";
   const std::string as_ule = R"(
@@ -294,8 +295,7 @@ TEST(MakeUleStructTest, RefusalsThatEndTheOutput) {
       // The helper attributes are read before the kind of item is looked at.
       {"#[corvel::derive(Serialize)] union U { a: u8 }",
        "#[make_ule] does not support #[corvel::derive(Serialize, Deserialize)]", "<item>"},
-      {"#[repr(C)] union U { a: u8, b: i8 }", "#[make_ule] must be applied to a struct",
-       "<item>"},
+      {"#[repr(C)] union U { a: u8, b: i8 }", "#[make_ule] must be applied to a struct", "<item>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

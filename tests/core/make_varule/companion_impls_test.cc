@@ -65,7 +65,7 @@ constexpr const char* kDeserialize = R"(
     where D: corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
       if deserializer.is_human_readable() {
         let this = <Foo as corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
-        ::core::result::Result::Ok(corvel::ule::encode_varule_to_box(&this))
+        corvel::ule::try_encode_varule_to_box(&this).map_err(corvel::__corvel_internal_reexport::serde::de::Error::custom)
       } else {
         let deserialized = <&FooULE>::deserialize(deserializer)?;
         ::core::result::Result::Ok(corvel::ule::VarULE::to_boxed(deserialized))

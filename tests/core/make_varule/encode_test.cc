@@ -12,9 +12,9 @@
 namespace corvel::make_varule {
 namespace {
 
-// The three methods of the impl for the value, wrapped around the given bodies.
-std::string value_impl(const std::string& header, const std::string& len,
-                       const std::string& write) {
+// The four methods of the impl for the value, wrapped around the given bodies.
+std::string value_impl(const std::string& header, const std::string& len, const std::string& write,
+                       const std::string& try_len) {
   return header + R"( {
       fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
           unreachable!("other two methods implemented")
@@ -23,7 +23,11 @@ std::string value_impl(const std::string& header, const std::string& len,
          len + R"( }
       fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
           debug_assert_eq!(self.encode_var_ule_len(), dst.len());
-  )" + write + "} }";
+  )" + write +
+         R"(}
+      fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+          ::core::result::Result::Ok()" +
+         try_len + ") } }";
 }
 
 TEST(EncodeTest, ValueImplForEachShape) {
@@ -32,6 +36,7 @@ TEST(EncodeTest, ValueImplForEachShape) {
     std::string header;
     std::string len;
     std::string write;
+    std::string try_len;
   };
   const std::vector<Case> cases = {
       // No sized field: the tail starts at ZERO.
@@ -41,7 +46,8 @@ TEST(EncodeTest, ValueImplForEachShape) {
        R"(const ZERO: usize = 0;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[ZERO..];
-          <str as corvel::ule::EncodeAsVarULE<str>>::encode_var_ule_write(&*self.name, out))"},
+          <str as corvel::ule::EncodeAsVarULE<str>>::encode_var_ule_write(&*self.name, out))",
+       "<str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.name,)?"},
       // A user type is encoded from itself by plain borrow; no lifetime, no lifetime list.
       {"struct Foo { #[corvel::varule(BarULE)] bar: a::Bar }",
        "unsafe impl corvel::ule::EncodeAsVarULE<FooULE> for Foo",
@@ -49,7 +55,8 @@ TEST(EncodeTest, ValueImplForEachShape) {
        R"(const ZERO: usize = 0;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[ZERO..];
-          <a::Bar as corvel::ule::EncodeAsVarULE<BarULE>>::encode_var_ule_write(&self.bar, out))"},
+          <a::Bar as corvel::ule::EncodeAsVarULE<BarULE>>::encode_var_ule_write(&self.bar, out))",
+       "<a::Bar as corvel::ule::EncodeAsVarULE<BarULE>>::try_encode_var_ule_len(&self.bar,)?"},
       // Tuple struct: positions as accessors, offsets chained over the sized fields.
       {"struct Foo<'data>(u8, char, Box<[Rgb]>);",
        "unsafe impl<'data> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'data>",
@@ -79,9 +86,13 @@ TEST(EncodeTest, ValueImplForEachShape) {
           ;
           #[expect(clippy::indexing_slicing)]
           let out = &mut dst[OFFSET_1..];
-          <[Rgb] as corvel::ule::EncodeAsVarULE<[Rgb]>>::encode_var_ule_write(&*self.2, out))"},
+          <[Rgb] as corvel::ule::EncodeAsVarULE<[Rgb]>>::encode_var_ule_write(&*self.2, out))",
+       R"(::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>() +
+          ::core::mem::size_of::<<char as corvel::ule::AsULE>::ULE>() +
+          <[Rgb] as corvel::ule::EncodeAsVarULE<[Rgb]>>::try_encode_var_ule_len(&*self.2,)?)"},
       // Several unsized fields, around a sized one, in the chosen index format.
-      {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { s: String, a: u16, c: Corvel<'a, u32> }",
+      {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { s: String, a: u16, c: Corvel<'a, "
+       "u32> }",
        "unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>",
        R"(::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>() +
           corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32>::compute_encoded_len_for([
@@ -109,12 +120,17 @@ TEST(EncodeTest, ValueImplForEachShape) {
           unsafe {
               multi.set_field_at::<str, str>(0usize, &*self.s);
               multi.set_field_at::<corvel::CorvelSlice<u32> , corvel::CorvelSlice<u32> >(1usize, &*self.c);
-          })"},
+          })",
+       R"(::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>() +
+          corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32>::try_compute_encoded_len_for([
+              <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.s,)? ,
+              <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32> >>::try_encode_var_ule_len(&*self.c,)?
+          ])?)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     const Expansion e = expand(c.source);
-    EXPECT_TOKENS(e.find(c.header), value_impl(c.header, c.len, c.write));
+    EXPECT_TOKENS(e.find(c.header), value_impl(c.header, c.len, c.write, c.try_len));
   }
 }
 
@@ -127,6 +143,9 @@ TEST(EncodeTest, ReferenceImplForwardsToTheValue) {
         }
         fn encode_var_ule_len(&self) -> usize { (**self).encode_var_ule_len() }
         fn encode_var_ule_write(&self, mut dst: &mut [u8]) { (**self).encode_var_ule_write(dst) }
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+            (**self).try_encode_var_ule_len()
+        }
     }
   )");
 }

@@ -53,6 +53,11 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             let out = &mut dst[OFFSET_0..];
             <str as corvel::ule::EncodeAsVarULE<str>>::encode_var_ule_write(&*self.name, out)
         }
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+            ::core::result::Result::Ok(
+                ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>() +
+                <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.name,)?)
+        }
     }
     unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a> {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
@@ -63,6 +68,9 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
         }
         fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
             (**self).encode_var_ule_write(dst)
+        }
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+            (**self).try_encode_var_ule_len()
         }
     }
 
@@ -95,9 +103,9 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
                     tail_offset == __IMPL_VarULE_FOR_FooULE_ULE_SIZE as isize
                         && OFFSET_0 == __IMPL_VarULE_FOR_FooULE_ULE_SIZE,
                     "derive(VarULE) read other fields than the struct has: the last field )"
-                    R"(does not start where the sizes of the others add up to; was it changed )"
-                    R"(by an attribute macro after the derive, a type macro, or a constant )"
-                    R"(named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?"
+                       R"(does not start where the sizes of the others add up to; was it changed )"
+                       R"(by an attribute macro after the derive, a type macro, or a constant )"
+                       R"(named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?"
                 );
             };
             let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
@@ -112,10 +120,10 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             }
-            const { corvel::ule::__field_type_is::<FooULE, <u32 as corvel::ule::AsULE>::ULE, _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).a) }) };
+            const { if false { let this: *const FooULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).a) }); } };
             ;
             <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-            const { corvel::ule::__field_type_is::<FooULE, str, _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).name) }) };
+            const { if false { let this: *const FooULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).name) }); } };
             ::core::result::Result::Ok(())
         }
         #[inline]
@@ -171,7 +179,8 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
     std::string companion;
     std::string getters;  // empty: no accessor block
   };
-  const std::string attrs = R"(#[doc = "[`VarULE`](corvel::ule::VarULE) type for [`Foo`]. See [`Foo`] for documentation."]
+  const std::string attrs =
+      R"(#[doc = "[`VarULE`](corvel::ule::VarULE) type for [`Foo`]. See [`Foo`] for documentation."]
                                #[allow(missing_docs)])";
   const std::vector<Case> cases = {
       // One field only: transparent, the tail keeps the field's visibility and name.
@@ -183,7 +192,8 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
        ""},
       {"struct Foo { s: String, v: Vec<Rgb> }",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE { unsized_fields: corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> }",
+           "struct FooULE { unsized_fields: corvel::ule::MultiFieldsULE::<2usize, "
+           "corvel::vecs::Index16> }",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind the unsized `s` field"]
             pub fn s<'a>(&'a self) -> &'a str { unsafe { self.unsized_fields.get_field::<str>(0usize) } }
@@ -191,9 +201,11 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
             pub fn v<'a>(&'a self) -> &'a [Rgb] { unsafe { self.unsized_fields.get_field::<[Rgb]>(1usize) } }
           })"},
       // Unsized fields before sized ones in a named struct: the tail goes last.
-      {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { b: Box<str>, pub x: u8, r: &'a [Rgb], y: char }",
+      {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { b: Box<str>, pub x: u8, r: &'a "
+       "[Rgb], y: char }",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE { pub x: <u8 as corvel::ule::AsULE>::ULE, y: <char as corvel::ule::AsULE>::ULE,"
+           "struct FooULE { pub x: <u8 as corvel::ule::AsULE>::ULE, y: <char as "
+           "corvel::ule::AsULE>::ULE,"
            " unsized_fields: corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32> }",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind the unsized `b` field"]
@@ -203,7 +215,8 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
           })"},
       {"struct Foo<'a>(u8, Corvel<'a, u32>, VarCorvel<'a, str>);",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE(<u8 as corvel::ule::AsULE>::ULE, corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>);",
+           "struct FooULE(<u8 as corvel::ule::AsULE>::ULE, corvel::ule::MultiFieldsULE::<2usize, "
+           "corvel::vecs::Index16>);",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind tuple struct field #1"]
             pub fn field_1<'a>(&'a self) -> &'a corvel::CorvelSlice<u32> {
@@ -216,7 +229,8 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
           })"},
       // The override names the stored type; the field's own attribute is gone.
       {"struct Foo<'a> { a: u8, #[corvel::varule(BarULE)] bar: Bar<'a> }",
-       "#[repr(C, packed)]" + attrs + "struct FooULE { a: <u8 as corvel::ule::AsULE>::ULE, bar: BarULE }",
+       "#[repr(C, packed)]" + attrs +
+           "struct FooULE { a: <u8 as corvel::ule::AsULE>::ULE, bar: BarULE }",
        ""},
   };
   for (const Case& c : cases) {
@@ -294,7 +308,8 @@ TEST(MakeVarUleTest, OutputOrderWithEveryOption) {
       "impl corvel::__corvel_internal_reexport::serde::Serialize for FooULE",
       "impl<'de> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for "
       "corvel::__corvel_internal_reexport::boxed::Box<FooULE>",
-      "impl<'a, 'de: 'a> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a FooULE",
+      "impl<'a, 'de: 'a> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a "
+      "FooULE",
       "impl core::fmt::Debug for FooULE",
       "impl corvel::__corvel_internal_reexport::borrow::ToOwned for FooULE",
       "#[expect(clippy::derive_hash_xor_eq)] impl core::hash::Hash for FooULE",
@@ -337,7 +352,7 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
         multi.validate_field::<[Rgb]>(1usize)?;
         const { corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v) };
     }
-    const { corvel::ule::__field_type_is::<FooULE, corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(|this: *const FooULE| unsafe { ::core::ptr::addr_of!((*this).unsized_fields) }) };
+    const { if false { let this: *const FooULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(unsafe { ::core::ptr::addr_of!((*this).unsized_fields) }); } };
     ::core::result::Result::Ok(())
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;
@@ -347,12 +362,15 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
 TEST(MakeVarUleTest, GeneratedIdentifiersCarryTheirSpans) {
   const std::string source = "struct Foo<'a>(u8, Cow<'a, str>, &'a [u8]);";
   const syntax::Item input = parse(source);
-  auto field_span = [&](std::size_t i) { return input.tok(input.fields.fields[i].tokens.begin).span; };
+  auto field_span = [&](std::size_t i) {
+    return input.tok(input.fields.fields[i].tokens.begin).span;
+  };
   const syntax::SpanId ule_span = 9000;
   const syntax::TokenStream out =
       make_varule_impl(syntax::make_ident("FooULE", ule_span), parse(source));
   const Expansion e{parse(source), out, split_items(out)};
-  const syntax::TokenStream encode = e.find("unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>");
+  const syntax::TokenStream encode =
+      e.find("unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>");
   ASSERT_FALSE(encode.empty());
 
   struct Expected {
@@ -360,16 +378,12 @@ TEST(MakeVarUleTest, GeneratedIdentifiersCarryTheirSpans) {
     syntax::SpanId span;
   };
   const std::vector<Expected> in_output = {
-      {"FooULE", ule_span},
-      {"field_1", field_span(1)},
-      {"field_2", field_span(2)},
-      {"multi", syntax::kCallSite},
-      {"other", syntax::kCallSite},
-      {"Foo", input.name_token().span},
+      {"FooULE", ule_span},         {"field_1", field_span(1)},   {"field_2", field_span(2)},
+      {"multi", syntax::kCallSite}, {"other", syntax::kCallSite}, {"Foo", input.name_token().span},
   };
   const std::vector<Expected> in_encode = {
-      {"SIZE_0", field_span(0)},  {"OFFSET_0", field_span(0)},  {"lengths", syntax::kCallSite},
-      {"out", syntax::kCallSite}, {"dst", syntax::kCallSite},    {"unaligned", syntax::kCallSite},
+      {"SIZE_0", field_span(0)},  {"OFFSET_0", field_span(0)}, {"lengths", syntax::kCallSite},
+      {"out", syntax::kCallSite}, {"dst", syntax::kCallSite},  {"unaligned", syntax::kCallSite},
   };
   auto check = [](const syntax::TokenStream& tokens, const std::vector<Expected>& expected) {
     for (const Expected& x : expected) {
@@ -418,8 +432,7 @@ TEST(MakeVarUleTest, ReportsTheFirstFailingCheckAtItsSpan) {
       {"#[corvel::skip_derive(Ord, Nope)] struct S<'a: 'static> { x: String }",
        "Found unknown derive attribute for #[make_varule]: #[corvel::skip_derive(Nope)]", "Nope"},
       {"#[corvel::derive] struct S { x: String }",
-       "#[corvel::derive(..)] takes in a comma separated list of identifiers",
-       "#[corvel::derive]"},
+       "#[corvel::derive(..)] takes in a comma separated list of identifiers", "#[corvel::derive]"},
       {"#[corvel::format(A)] #[corvel::format(B)] struct S { x: String }",
        "Can only specify a single VarCorvelFormat via #[corvel::format(..)]",
        "#[corvel::format(B)]"},
@@ -499,8 +512,9 @@ TEST(MakeVarUleTest, EmptyTailIsNeverReported) {
     bool is_unsized;
   };
   const std::vector<Shape> shapes = {
-      {"u32", false},          {"(u8, u8)", false},      {"Box<u32>", false},
-      {"Cow<'a>", false},      {"String", true},         {"&'a str", true},
+      {"u32", false},          {"(u8, u8)", false},
+      {"Box<u32>", false},     {"Cow<'a>", false},
+      {"String", true},        {"&'a str", true},
       {"Cow<'a, [u8]>", true}, {"#[corvel::varule(BarULE)] Bar", true},
   };
 

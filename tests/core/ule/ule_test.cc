@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/golden.h"
-#include "utils/layout.h"
+#include "utils/fields.h"
 
 namespace corvel::ule {
 namespace {
@@ -39,7 +39,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                 const SIZE: usize = ::core::mem::size_of::<S>();
                 const _: () = ::core::assert!(SIZE != 0,
                     "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value )"
-                    R"(has no bytes, so a slice of them cannot be read back from bytes");
+       R"(has no bytes, so a slice of them cannot be read back from bytes");
                                 #[expect(clippy::modulo_one)]
                 if bytes_all.len() % SIZE != 0 {
                     return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -55,7 +55,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
-                    const { corvel::ule::__field_type_is::<S, u8, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).a) }) };
+                    const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).a) }); } };
                     ;
                     ;
                     const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
@@ -65,14 +65,14 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
-                    const { corvel::ule::__field_type_is::<S, [u8; 3], _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).b) }) };
+                    const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<[u8; 3] , _>(unsafe { ::core::ptr::addr_of!((*this).b) }); } };
                     ;
                     debug_assert_eq!(OFFSET_1, SIZE);
                     const _: () = ::core::assert!(OFFSET_1 == SIZE,
                         "derive(ULE) read other fields than the struct has: their sizes do not add )"
-                        R"(up to the struct's size; was it changed by an attribute macro after the )"
-                        R"(derive, a type macro, or a constant named like one the derive declares )"
-                        R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
+       R"(up to the struct's size; was it changed by an attribute macro after the )"
+       R"(derive, a type macro, or a constant named like one the derive declares )"
+       R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
                 }
                 ::core::result::Result::Ok(())
             }
@@ -91,7 +91,7 @@ TEST(UleDeriveTest, GoldenExpansions) {
                 const SIZE: usize = ::core::mem::size_of::<W>();
                 const _: () = ::core::assert!(SIZE != 0,
                     "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value )"
-                    R"(has no bytes, so a slice of them cannot be read back from bytes");
+       R"(has no bytes, so a slice of them cannot be read back from bytes");
                                 #[expect(clippy::modulo_one)]
                 if bytes_all.len() % SIZE != 0 {
                     return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -107,14 +107,14 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
-                    const { corvel::ule::__field_type_is::<W, <u32 as corvel::ule::AsULE>::ULE, _>(|this: *const W| unsafe { ::core::ptr::addr_of!((*this).0) }) };
+                    const { if false { let this: *const W = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).0) }); } };
                     ;
                     debug_assert_eq!(OFFSET_0, SIZE);
                     const _: () = ::core::assert!(OFFSET_0 == SIZE,
                         "derive(ULE) read other fields than the struct has: their sizes do not add )"
-                        R"(up to the struct's size; was it changed by an attribute macro after the )"
-                        R"(derive, a type macro, or a constant named like one the derive declares )"
-                        R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
+       R"(up to the struct's size; was it changed by an attribute macro after the )"
+       R"(derive, a type macro, or a constant named like one the derive declares )"
+       R"((SIZE, ZERO, SIZE_n, OFFSET_n)?");
                 }
                 ::core::result::Result::Ok(())
             }

@@ -14,11 +14,11 @@ namespace {
 using testing::parse_item_or_die;
 
 // The type of the field `f` of `struct S<'a> { f: {ty} }`, through `check`.
-std::optional<syntax::Error> check_field(
-    const std::string& ty,
-    std::optional<syntax::Error> (*check)(const syntax::Item&, syntax::TypeId,
-                                          std::string_view)) {
-  const syntax::Item item = parse_item_or_die("struct S<'a> { f: " + ty + " }");
+std::optional<syntax::Error> check_field(const std::string& ty,
+                                         std::optional<syntax::Error> (*check)(const syntax::Item&,
+                                                                               syntax::TypeId,
+                                                                               std::string_view)) {
+  const syntax::Item item = parse_item_or_die(syntax::intern("struct S<'a> { f: " + ty + " }"));
   return check(item, item.fields.fields[0].ty, "#[m]");
 }
 
@@ -27,10 +27,12 @@ TEST(FieldTypesTest, PointerSizedIntegersAndArraysOfThem) {
     const char* ty;
     const char* message;  // nullptr: accepted
   } cases[] = {
-      {"usize", "#[m] fields cannot be `usize`: its size depends on the target, so it has no "
-                "unaligned form; store it as `u32` or `u64`"},
-      {"[[isize; 2]; 3]", "#[m] fields cannot be `isize`: its size depends on the target, so it "
-                          "has no unaligned form; store it as `i32` or `i64`"},
+      {"usize",
+       "#[m] fields cannot be `usize`: its size depends on the target, so it has no "
+       "unaligned form; store it as `u32` or `u64`"},
+      {"[[isize; 2]; 3]",
+       "#[m] fields cannot be `isize`: its size depends on the target, so it "
+       "has no unaligned form; store it as `i32` or `i64`"},
       {"u64", nullptr},
       {"[u32; 4]", nullptr},
       // Another type of that name, or one that merely mentions it, may have a ULE form.
@@ -68,13 +70,13 @@ TEST(FieldTypesTest, SlicesOfWidePrimitives) {
     const char* elem;
     bool refused;
   } cases[] = {
-      {"u16", true}, {"char", true}, {"f64", true}, {"i128", true},
-      {"u8", false}, {"bool", false}, {"i8", false}, {"Rgb", false}, {"[u16; 2]", false},
+      {"u16", true},   {"char", true}, {"f64", true},  {"i128", true},      {"u8", false},
+      {"bool", false}, {"i8", false},  {"Rgb", false}, {"[u16; 2]", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.elem);
     const syntax::Item item =
-        parse_item_or_die("struct S<'a> { f: &'a [" + std::string(c.elem) + "] }");
+        parse_item_or_die(syntax::intern("struct S<'a> { f: &'a [" + std::string(c.elem) + "] }"));
     const syntax::TypeId field_ty = item.fields.fields[0].ty;
     const syntax::TypeId slice = item.type(field_ty).elem;
     const std::optional<syntax::Error> error =

@@ -32,12 +32,14 @@ struct GoldenCase {
 std::string layout_check(std::string_view name, std::string_view end_offset,
                          std::string_view last) {
   const std::string size = "__IMPL_VarULE_FOR_" + std::string(name) + "_ULE_SIZE";
-  return "const _: () = { let prefix = [0u8; " + size + " + 1]; let start = prefix.as_ptr(); "
-         "let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const " + std::string(name) +
-         "; let tail = unsafe { ::core::ptr::addr_of!((*empty)." + std::string(last) +
+  return "const _: () = { let prefix = [0u8; " + size +
+         " + 1]; let start = prefix.as_ptr(); "
+         "let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const " +
+         std::string(name) + "; let tail = unsafe { ::core::ptr::addr_of!((*empty)." +
+         std::string(last) +
          ") }.cast::<u8>(); let tail_offset = unsafe { tail.offset_from(start) }; "
-         "::core::assert!(tail_offset == " + size + " as isize && " + std::string(end_offset) +
-         " == " + size +
+         "::core::assert!(tail_offset == " +
+         size + " as isize && " + std::string(end_offset) + " == " + size +
          ", \"derive(VarULE) read other fields than the struct has: the last field does not "
          "start where the sizes of the others add up to; was it changed by an attribute macro "
          "after the derive, a type macro, or a constant named like one the derive declares "
@@ -53,13 +55,14 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             #[inline]
             fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
-                )" + layout_check("S", "ZERO", "0") + R"(
+                )" +
+           layout_check("S", "ZERO", "0") + R"(
                 let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 };
                 const ZERO: usize = 0;
                 <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                const { corvel::ule::__field_type_is::<S, [u8], _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).0) }) };
+                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).0) }); } };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -75,8 +78,8 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
             }
         }
       )"},
-      {"sized prefix, named fields", "#[repr(C, packed)] pub struct S { a: u32, b: u16, rest: str }",
-       nullptr, R"(
+      {"sized prefix, named fields",
+       "#[repr(C, packed)] pub struct S { a: u32, b: u16, rest: str }", nullptr, R"(
         const __IMPL_VarULE_FOR_S_ULE_SIZE: usize =
             0 + ::core::mem::size_of::<u32>() + ::core::mem::size_of::<u16>();
         unsafe impl corvel::ule::VarULE for S {
@@ -96,7 +99,7 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
-                const { corvel::ule::__field_type_is::<S, u32, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).a) }) };
+                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u32 , _>(unsafe { ::core::ptr::addr_of!((*this).a) }); } };
                 ;
                 ;
                 const SIZE_1: usize = ::core::mem::size_of::<u16>();
@@ -106,10 +109,10 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
-                const { corvel::ule::__field_type_is::<S, u16, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).b) }) };
+                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u16 , _>(unsafe { ::core::ptr::addr_of!((*this).b) }); } };
                 ;
                 <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                const { corvel::ule::__field_type_is::<S, str, _>(|this: *const S| unsafe { ::core::ptr::addr_of!((*this).rest) }) };
+                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).rest) }); } };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -126,8 +129,8 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
         }
       )"},
       // The custom statements stand where the last field's own check would be.
-      {"custom validator, tuple struct", "#[repr(C)] #[repr(packed)] struct M(u8, [u8]);",
-       "multi_check(last_field_bytes)?;", R"(
+      {"custom validator, tuple struct",
+       "#[repr(C)] #[repr(packed)] struct M(u8, [u8]);", "multi_check(last_field_bytes)?;", R"(
         const __IMPL_VarULE_FOR_M_ULE_SIZE: usize = 0 + ::core::mem::size_of::<u8>();
         unsafe impl corvel::ule::VarULE for M {
             #[inline]
@@ -146,10 +149,10 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
-                const { corvel::ule::__field_type_is::<M, u8, _>(|this: *const M| unsafe { ::core::ptr::addr_of!((*this).0) }) };
+                const { if false { let this: *const M = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).0) }); } };
                 ;
                 multi_check(last_field_bytes)?;
-                const { corvel::ule::__field_type_is::<M, [u8], _>(|this: *const M| unsafe { ::core::ptr::addr_of!((*this).1) }) };
+                const { if false { let this: *const M = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).1) }); } };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -192,8 +195,7 @@ struct ErrorCase {
 
 constexpr const char* kRepr =
     "derive(VarULE) must be applied to a #[repr(C, packed)] or #[repr(transparent)] type";
-constexpr const char* kGenerics =
-    "derive(VarULE) must be applied to a struct without any generics";
+constexpr const char* kGenerics = "derive(VarULE) must be applied to a struct without any generics";
 constexpr const char* kStruct = "derive(VarULE) must be applied to a struct";
 constexpr const char* kNonEmpty = "derive(VarULE) must be applied to a non-empty struct";
 

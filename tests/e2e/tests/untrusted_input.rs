@@ -116,7 +116,6 @@ fn oversized_json_is_an_error() {
 }
 
 #[test]
-#[ignore = "FIXME(#13): the generated Deserialize of Box<NameULE> still encodes with the panicking encode_varule_to_box"]
 fn oversized_companions_are_an_error() {
     check(vec![
         (

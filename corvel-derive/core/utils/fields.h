@@ -1,9 +1,8 @@
-// layout.h — repr analysis, field descriptions and the per-field size/offset constants.
+// fields.h — fields as the generators see them, and the per-field size/offset constant chain.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,30 +14,6 @@
 
 namespace corvel::utils {
 
-/// Parses an attribute's argument list as comma-separated non-keyword identifiers (optional
-/// trailing comma, possibly empty). Nothing when the attribute has no parenthesised list or
-/// the list has any other shape. Returns token indexes into `item.tokens`.
-std::optional<std::vector<std::uint32_t>> ident_list_attribute(const syntax::Item& item,
-                                                               const syntax::Attribute& attr);
-
-/// Which `repr` arguments an item carries.
-struct ReprInfo {
-  bool repr_c = false;
-  bool repr_transparent = false;
-  bool repr_u8 = false;
-  bool repr_packed = false;
-
-  /// Flags accumulated over every `#[repr(...)]` of `attrs` whose list parses as identifiers;
-  /// an unparsable list (`repr(C, align(8))`) contributes nothing.
-  static ReprInfo compute(const syntax::Item& item, const std::vector<syntax::Attribute>& attrs);
-  /// (C and packed) or transparent.
-  bool cpacked_or_transparent() const { return (repr_c && repr_packed) || repr_transparent; }
-};
-
-/// `transparent` for exactly one field, else `C, packed`.
-syntax::TokenStream repr_for(const syntax::Fields& body);
-/// `;` for a tuple body, nothing otherwise.
-syntax::TokenStream semi_for(const syntax::Fields& body);
 /// `{ a, b }` for named fields, `( a, b )` for unnamed ones (no trailing comma).
 syntax::TokenStream wrap_field_inits(const std::vector<syntax::TokenStream>& inits,
                                      const syntax::Fields& body);
@@ -79,8 +54,8 @@ struct FieldInfo {
 };
 
 /// `emit_for_field(field, start offset identifier, size constant identifier)`.
-using EmitForField = std::function<syntax::TokenStream(
-    const FieldInfo&, const syntax::Token& start, const syntax::Token& size)>;
+using EmitForField = std::function<syntax::TokenStream(const FieldInfo&, const syntax::Token& start,
+                                                       const syntax::Token& size)>;
 
 /// The chain `const ZERO: usize = 0; ; const SIZE_i: usize = ::core::mem::size_of::<ty>();
 /// const OFFSET_i: usize = prev + SIZE_i; {emit} ; ...` and the identifier of the total

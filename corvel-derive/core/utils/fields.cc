@@ -1,11 +1,8 @@
-// layout.cc — repr analysis, field descriptions and the per-field size/offset constant chain.
-#include "utils/layout.h"
-
-#include "syntax/parser.h"
+// fields.cc — fields as the generators see them, and the per-field size/offset constant chain.
+#include "utils/fields.h"
 
 namespace corvel::utils {
 
-using syntax::Attribute;
 using syntax::Fields;
 using syntax::Fragment;
 using syntax::Item;
@@ -13,73 +10,15 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-std::optional<std::vector<std::uint32_t>> ident_list_attribute(const Item& item,
-                                                               const Attribute& attr) {
-  // `#[name]` and `#[name = value]` have no list to read; `#[name[..]]` is not the
-  // `name(a, b)` form either.
-  if (attr.args_kind != Attribute::ArgsKind::Delimited) return std::nullopt;
-  if (!item.tok(attr.args_group).is_open(syntax::Delimiter::Paren)) return std::nullopt;
-  return syntax::parse_ident_list(item.tokens, attr.args);
-}
-
-namespace {
-
-bool is_repr_attribute(const Item& item, const Attribute& attr) {
-  return !attr.leading_colon && attr.segments.size() == 1 &&
-         item.tok(attr.segments[0]).is_ident("repr");
-}
-
-}  // namespace
-
-ReprInfo ReprInfo::compute(const Item& item, const std::vector<Attribute>& attrs) {
-  ReprInfo info;
-  for (const Attribute& attr : attrs) {
-    if (!is_repr_attribute(item, attr)) continue;
-    // One argument we cannot read (`align(8)`, `packed(2)`) voids the whole attribute, so
-    // `repr(C, packed(2))` never passes for the byte-exact `repr(C, packed)`.
-    auto idents = ident_list_attribute(item, attr);
-    if (!idents) continue;
-    for (std::uint32_t index : *idents) {
-      const Token& ident = item.tok(index);
-      if (ident.is_ident("C") || ident.is_ident("c")) info.repr_c = true;
-      if (ident.is_ident("transparent")) info.repr_transparent = true;
-      if (ident.is_ident("packed")) info.repr_packed = true;
-      if (ident.is_ident("u8")) info.repr_u8 = true;
-    }
-  }
-  return info;
-}
-
-TokenStream repr_for(const Fields& body) {
-  static const Template kTransparent("transparent");
-  static const Template kCPacked("C, packed");
-  if (body.fields.size() == 1) return kTransparent.expand({});
-  return kCPacked.expand({});
-}
-
-TokenStream semi_for(const Fields& body) {
-  static const Template kSemi(";");
-  switch (body.kind) {
-    case Fields::Kind::Unnamed:
-      return kSemi.expand({});
-    case Fields::Kind::Named:
-    case Fields::Kind::Unit:
-      return TokenStream();
-  }
-  return TokenStream();
-}
-
 TokenStream wrap_field_inits(const std::vector<TokenStream>& inits, const Fields& body) {
   static const Template kBraces("{ #inits }");
   static const Template kParens("( #inits )");
   const TokenStream list = syntax::join(inits);
   switch (body.kind) {
-    case Fields::Kind::Unnamed:
-      return kParens.expand({{"inits", list}});
+    case Fields::Kind::Unnamed: return kParens.expand({{"inits", list}});
     case Fields::Kind::Named:
     // Callers reject unit bodies first; braces are the harmless choice if one slips through.
-    case Fields::Kind::Unit:
-      return kBraces.expand({{"inits", list}});
+    case Fields::Kind::Unit: return kBraces.expand({{"inits", list}});
   }
   return kBraces.expand({{"inits", list}});
 }
