@@ -287,10 +287,11 @@ std::optional<TokenStream> UnsizedFields::varule_validator() const {
   static const Template kValidateField("multi.validate_field::<#vty>(#i)?;");
   // The accessor of field `{i}` reads it as the type its own signature names, resolved where
   // the accessor is declared; the validator names the type again here, beside constants of
-  // its own. This check compiles only when both are one type, so the accessor reads exactly
-  // what was validated (see `field_type_check` of the ULE derive for the same check on fields).
+  // its own. These checks compile only when both are one type, so each accessor reads exactly
+  // what was validated (see `field_type_checks` of the ULE derive for the same check on
+  // fields). They are only type-checked, in one inline `const` block.
   static const Template kGetterCheck(
-      "const { corvel::ule::__getter_type_is::<Self, #vty, _>(Self:: #getter) };");
+      "corvel::ule::__getter_type_is::<Self, #vty, _>(Self:: #getter);");
   // SAFETY: `multi` was built by `parse_bytes`, which checked that the tail holds exactly
   // `{n}` well-formed field ranges, and every index passed is below `{n}`; `validate_field`
   // only reads inside the range of its index.
@@ -299,16 +300,23 @@ std::optional<TokenStream> UnsizedFields::varule_validator() const {
     unsafe {
         #checks
     }
+    const {
+        #getter_checks
+    };
   )");
   TokenStream checks;
+  TokenStream getter_checks;
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     const TokenStream vty = fields_[i].kind.varule_ty();
     kValidateField.expand_into(checks, {{"vty", vty}, {"i", tail_position_literal(i)}});
     const TokenStream getter = fields_[i].field.getter();
-    kGetterCheck.expand_into(checks, {{"vty", vty}, {"getter", getter}},
+    kGetterCheck.expand_into(getter_checks, {{"vty", vty}, {"getter", getter}},
                              fields_[i].field.span().first);
   }
-  return kValidator.expand({{"n", count_literal()}, {"format", format_}, {"checks", checks}});
+  return kValidator.expand({{"n", count_literal()},
+                            {"format", format_},
+                            {"checks", checks},
+                            {"getter_checks", getter_checks}});
 }
 
 std::optional<TokenStream> UnsizedFields::maybe_multi_getters() const {

@@ -27,26 +27,41 @@ constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages
 // names every field's type again, inside a function body that declares `ZERO`, `SIZE`,
 // `SIZE_n` and `OFFSET_n`; a name in the field's type (an array length, a const argument, the
 // input of an associated type) can resolve to one of those there and to the user's item in
-// the struct. The check takes the field's address in the struct as rustc built it and only
-// compiles when that pointer's type is the type the validator names, in the same scope as the
-// validator's own mentions: `__FieldTypeIs<V>` is implemented for `V` alone. The code only
-// has to type-check: it sits in an inline `const` block behind `if false`, so it is never
-// evaluated, not even at build time, and nothing of it is left at run time: the pointer that
-// stands for a value (`__never_a_pointer`, for sized and unsized structs alike) is never made,
-// and the `unsafe` block would only take an address, with `addr_of!`, making no reference to
-// a packed field. Its tokens carry the field's span, so a
-// mismatch is reported at the field; the stand-in pointer's tokens carry the call site, so
-// that a struct that is not well-formed is not blamed on this field.
-TokenStream field_type_check(const FieldInfo& info) {
-  static const Template kCheck("const { if false { #this #check } };");
-  static const Template kThis("let this: *const #name = corvel::ule::__never_a_pointer();");
+// the struct. For each field the check takes the field's address in the struct as rustc built
+// it and only compiles when that pointer's type is the type the validator names, in the same
+// scope as the validator's own mentions: `__FieldTypeIs<V>` is implemented for `V` alone. The
+// code only has to type-check: it sits in one inline `const` block behind `if false`, so it is
+// never evaluated, not even at build time, and nothing of it is left at run time: the pointer
+// that stands for a value (`__never_a_pointer`, for sized and unsized structs alike) is never
+// made, and the `unsafe` blocks would only take addresses, with `addr_of!`, making no
+// reference to a packed field. Each field's line carries that field's span, so a mismatch is
+// reported at the field; the rest carries the call site, so that a struct that is not
+// well-formed is not blamed on one of its fields. One block for all fields keeps the cost to
+// the compiler at one more body per struct.
+TokenStream field_type_checks(const syntax::Item& item,
+                              const std::vector<const FieldInfo*>& fields) {
+  static const Template kBlock(R"(
+    const {
+        if false {
+            let this: *const #name = corvel::ule::__never_a_pointer();
+            #checks
+        }
+    };
+  )");
   static const Template kFieldCheck(
-      "corvel::ule::__field_type_is::< #ty, _>(unsafe { ::core::ptr::addr_of!((*this). #accessor) "
+      "corvel::ule::__field_type_is::< #ty, _>(unsafe { ::core::ptr::addr_of!((*#this). #accessor) "
       "});");
-  const TokenStream this_ptr = kThis.expand({{"name", info.item->name_token()}});
-  const TokenStream check =
-      kFieldCheck.expand({{"ty", info.ty()}, {"accessor", info.accessor}}, info.span().first);
-  return kCheck.expand({{"this", this_ptr}, {"check", check}}, info.span().first);
+  // `this` keeps the call site in every line, as where it is declared: a local variable is
+  // found only through identifiers of the same hygiene, and a field's span may come from a
+  // `macro_rules!` caller.
+  const Token this_ident = syntax::make_ident("this");
+  TokenStream checks;
+  for (const FieldInfo* info : fields) {
+    kFieldCheck.expand_into(
+        checks, {{"ty", info->ty()}, {"this", this_ident}, {"accessor", info->accessor}},
+        info->span().first);
+  }
+  return kBlock.expand({{"name", item.name_token()}, {"checks", checks}});
 }
 
 TokenStream derive_impl(const Item& item) {
@@ -67,7 +82,7 @@ TokenStream derive_impl(const Item& item) {
   // field's array length may name one of our local constants, a type macro may expand
   // differently at each mention. The `const` assertion makes the build fail unless the sizes
   // add up to `SIZE`, so no byte of a value goes unchecked; `debug_assert_eq!` states the same.
-  // Which types those sizes and validators are of is pinned per field by `field_type_check`.
+  // Which types those sizes and validators are of is pinned per field by `field_type_checks`.
   // A zero-sized struct has no bytes to tell its values apart by, and would divide by zero:
   // the `SIZE != 0` assertion refuses it at build time, at the struct.
   static const Template kImpl(R"(
@@ -83,6 +98,7 @@ TokenStream derive_impl(const Item& item) {
             #[expect(clippy::indexing_slicing)]
             for bytes_one in bytes_all.chunks_exact(SIZE) {
                 #validators
+                #type_checks
                 debug_assert_eq!(#end_offset, SIZE);
                 const _: () = ::core::assert!(#end_offset == SIZE, #size_message);
             }
@@ -95,9 +111,13 @@ TokenStream derive_impl(const Item& item) {
   const Token zero_sized_message = syntax::make_string_literal(messages::kZeroSized);
   const TokenStream nonzero_check =
       kNonZero.expand({{"message", zero_sized_message}}, item.name_token().span);
+  std::vector<const FieldInfo*> checked;
+  for (const FieldInfo& info : fields) checked.push_back(&info);
+  const TokenStream type_checks = field_type_checks(item, checked);
   return kImpl.expand({{"name", item.name_token()},
                        {"nonzero_check", nonzero_check},
                        {"validators", validators},
+                       {"type_checks", type_checks},
                        {"end_offset", end_offset},
                        {"size_message", size_message}});
 }
@@ -109,14 +129,11 @@ std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInf
     } else {
         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
     }
-    #type_check
   )");
   return utils::generate_per_field_offsets(
       fields, /*through_as_ule=*/false,
       [](const FieldInfo& info, const Token& start, const Token& size) {
-        const TokenStream type_check = field_type_check(info);
-        return kFieldCheck.expand(
-            {{"start", start}, {"size", size}, {"ty", info.ty()}, {"type_check", type_check}});
+        return kFieldCheck.expand({{"start", start}, {"size", size}, {"ty", info.ty()}});
       });
 }
 

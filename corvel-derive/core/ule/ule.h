@@ -18,9 +18,11 @@ syntax::TokenStream derive_impl(const syntax::Item& item);
 std::pair<syntax::TokenStream, syntax::Token> generate_ule_validators(
     const std::vector<utils::FieldInfo>& fields);
 
-/// An inline `const` block that compiles only when the type the validator names for `info`'s
-/// field, in the scope it is emitted in, is the field's type in the struct rustc lays out.
-syntax::TokenStream field_type_check(const utils::FieldInfo& info);
+/// One inline `const` block that compiles only when, for each of `fields` (of `item`), the type
+/// the validator names in the scope the block is emitted in is the field's type in the struct
+/// rustc lays out. A mismatch is reported at that field.
+syntax::TokenStream field_type_checks(const syntax::Item& item,
+                                      const std::vector<const utils::FieldInfo*>& fields);
 
 /// One declaration per field: `{vis} {name:} <{ty} as corvel::ule::AsULE>::ULE`.
 std::vector<syntax::TokenStream> make_ule_fields(const std::vector<utils::FieldInfo>& fields);

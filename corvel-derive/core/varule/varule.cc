@@ -79,10 +79,10 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
   // `prefix` when the layout is the one read (const evaluation refuses the build otherwise),
   // `addr_of!` makes no reference to it, and `offset_from` measures between two pointers into
   // `prefix`.
-  // Which types the validator checks is pinned field by field: the sized fields' checks come
-  // with `prefix_validators`, and `last_type_check` ties the last field's type, as the
-  // validator names it, to the struct's (for the multi-field tail of `make_varule` the
-  // caller's statements also tie each field they check to the accessor that reads it).
+  // Which types the validator checks is pinned field by field: `type_checks` ties every
+  // field's type, as the validator names it, to the struct's (for the multi-field tail of
+  // `make_varule` the caller's statements also tie each field they check to the accessor that
+  // reads it).
   // `from_bytes_unchecked` is only called on bytes that passed `validate_bytes`: the prefix is
   // then `ule_size` bytes long, the tail is a valid last field, and the last field is a
   // slice-like unsized type whose pointer metadata is its element count. A reference to the
@@ -111,7 +111,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
             };
             #prefix_validators
             #last_check
-            #last_type_check
+            #type_checks
             ::core::result::Result::Ok(())
         }
         #[inline]
@@ -127,6 +127,10 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
         }
     }
   )");
+  std::vector<const FieldInfo*> checked;
+  for (const FieldInfo& info : sized) checked.push_back(&info);
+  checked.push_back(&last);
+  const TokenStream type_checks = ule::field_type_checks(item, checked);
   const Token layout_message = syntax::make_string_literal(messages::kLayoutMismatch);
   return kImpl.expand({{"ule_size", ule_size},
                        {"sizes", sizes},
@@ -136,7 +140,7 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
                        {"last_check", last_check},
                        {"last_ty", last.ty()},
                        {"last_accessor", last.accessor},
-                       {"last_type_check", ule::field_type_check(last)},
+                       {"type_checks", type_checks},
                        {"layout_message", layout_message}});
 }
 

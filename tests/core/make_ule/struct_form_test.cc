@@ -76,7 +76,6 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           } else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
-          const { if false { let this: *const PointULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).x) }); } };
           ;
           ;
           const SIZE_1: usize = ::core::mem::size_of::< <char as corvel::ule::AsULE>::ULE>();
@@ -86,8 +85,14 @@ TEST(MakeUleStructTest, NamedStructGolden) {
           } else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
           }
-          const { if false { let this: *const PointULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <char as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).y) }); } };
           ;
+          const {
+              if false {
+                  let this: *const PointULE = corvel::ule::__never_a_pointer();
+                  corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).x) });
+                  corvel::ule::__field_type_is::< <char as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).y) });
+              }
+          };
           debug_assert_eq!(OFFSET_1, SIZE);
           const _: () = ::core::assert!(OFFSET_1 == SIZE,
               "derive(ULE) read other fields than the struct has: their sizes do not add )"

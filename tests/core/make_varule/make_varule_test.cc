@@ -120,10 +120,15 @@ TEST(MakeVarUleTest, WorkedExampleExpandsCompletely) {
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             }
-            const { if false { let this: *const FooULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).a) }); } };
             ;
             <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-            const { if false { let this: *const FooULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).name) }); } };
+            const {
+                if false {
+                    let this: *const FooULE = corvel::ule::__never_a_pointer();
+                    corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).a) });
+                    corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).name) });
+                }
+            };
             ::core::result::Result::Ok(())
         }
         #[inline]
@@ -348,11 +353,19 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
     let multi = corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
     unsafe {
         multi.validate_field::<str>(0usize)?;
-        const { corvel::ule::__getter_type_is::<Self, str, _>(Self::s) };
         multi.validate_field::<[Rgb]>(1usize)?;
-        const { corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v) };
     }
-    const { if false { let this: *const FooULE = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(unsafe { ::core::ptr::addr_of!((*this).unsized_fields) }); } };
+    const {
+        corvel::ule::__getter_type_is::<Self, str, _>(Self::s);
+        corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v);
+    };
+    const {
+        if false {
+            let this: *const FooULE = corvel::ule::__never_a_pointer();
+            corvel::ule::__field_type_is::< <u8 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).a) });
+            corvel::ule::__field_type_is::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(unsafe { ::core::ptr::addr_of!((*this).unsized_fields) });
+        }
+    };
     ::core::result::Result::Ok(())
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;

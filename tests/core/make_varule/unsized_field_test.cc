@@ -233,10 +233,12 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
        R"(let multi = corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
           unsafe {
               multi.validate_field::<str>(0usize)?;
-              const { corvel::ule::__getter_type_is::<Self, str, _>(Self::x) };
               multi.validate_field::<[u16]>(1usize)?;
-              const { corvel::ule::__getter_type_is::<Self, [u16], _>(Self::y) };
-          })",
+          }
+          const {
+              corvel::ule::__getter_type_is::<Self, str, _>(Self::x);
+              corvel::ule::__getter_type_is::<Self, [u16], _>(Self::y);
+          };)",
        R"(#[doc = "Access the VarULE type behind the unsized `x` field"]
           pub fn x<'a>(&'a self) -> &'a str {
               unsafe { self.unsized_fields.get_field::<str>(0usize) }
@@ -252,12 +254,14 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
        R"(let multi = corvel::ule::MultiFieldsULE::<3usize, corvel::vecs::Index32>::parse_bytes(last_field_bytes)?;
           unsafe {
               multi.validate_field::<str>(0usize)?;
-              const { corvel::ule::__getter_type_is::<Self, str, _>(Self::field_1) };
               multi.validate_field::<[u8]>(1usize)?;
-              const { corvel::ule::__getter_type_is::<Self, [u8], _>(Self::field_2) };
               multi.validate_field::<corvel::CorvelSlice<u32> >(2usize)?;
-              const { corvel::ule::__getter_type_is::<Self, corvel::CorvelSlice<u32> , _>(Self::field_3) };
-          })",
+          }
+          const {
+              corvel::ule::__getter_type_is::<Self, str, _>(Self::field_1);
+              corvel::ule::__getter_type_is::<Self, [u8], _>(Self::field_2);
+              corvel::ule::__getter_type_is::<Self, corvel::CorvelSlice<u32> , _>(Self::field_3);
+          };)",
        R"(#[doc = "Access the VarULE type behind tuple struct field #1"]
           pub fn field_1<'a>(&'a self) -> &'a str {
               unsafe { self.1.get_field::<str>(0usize) }

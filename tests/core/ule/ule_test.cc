@@ -55,7 +55,6 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
-                    const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).a) }); } };
                     ;
                     ;
                     const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
@@ -65,8 +64,14 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
-                    const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<[u8; 3] , _>(unsafe { ::core::ptr::addr_of!((*this).b) }); } };
                     ;
+                    const {
+                        if false {
+                            let this: *const S = corvel::ule::__never_a_pointer();
+                            corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).a) });
+                            corvel::ule::__field_type_is::<[u8; 3] , _>(unsafe { ::core::ptr::addr_of!((*this).b) });
+                        }
+                    };
                     debug_assert_eq!(OFFSET_1, SIZE);
                     const _: () = ::core::assert!(OFFSET_1 == SIZE,
                         "derive(ULE) read other fields than the struct has: their sizes do not add )"
@@ -107,8 +112,13 @@ TEST(UleDeriveTest, GoldenExpansions) {
                     } else {
                         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                     }
-                    const { if false { let this: *const W = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).0) }); } };
                     ;
+                    const {
+                        if false {
+                            let this: *const W = corvel::ule::__never_a_pointer();
+                            corvel::ule::__field_type_is::< <u32 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).0) });
+                        }
+                    };
                     debug_assert_eq!(OFFSET_0, SIZE);
                     const _: () = ::core::assert!(OFFSET_0 == SIZE,
                         "derive(ULE) read other fields than the struct has: their sizes do not add )"

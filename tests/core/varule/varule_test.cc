@@ -62,7 +62,12 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 };
                 const ZERO: usize = 0;
                 <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).0) }); } };
+                const {
+                    if false {
+                        let this: *const S = corvel::ule::__never_a_pointer();
+                        corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).0) });
+                    }
+                };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -99,7 +104,6 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
-                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u32 , _>(unsafe { ::core::ptr::addr_of!((*this).a) }); } };
                 ;
                 ;
                 const SIZE_1: usize = ::core::mem::size_of::<u16>();
@@ -109,10 +113,16 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
-                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u16 , _>(unsafe { ::core::ptr::addr_of!((*this).b) }); } };
                 ;
                 <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                const { if false { let this: *const S = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).rest) }); } };
+                const {
+                    if false {
+                        let this: *const S = corvel::ule::__never_a_pointer();
+                        corvel::ule::__field_type_is::<u32 , _>(unsafe { ::core::ptr::addr_of!((*this).a) });
+                        corvel::ule::__field_type_is::<u16 , _>(unsafe { ::core::ptr::addr_of!((*this).b) });
+                        corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).rest) });
+                    }
+                };
                 ::core::result::Result::Ok(())
             }
             #[inline]
@@ -149,10 +159,15 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 } else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 }
-                const { if false { let this: *const M = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).0) }); } };
                 ;
                 multi_check(last_field_bytes)?;
-                const { if false { let this: *const M = corvel::ule::__never_a_pointer(); corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).1) }); } };
+                const {
+                    if false {
+                        let this: *const M = corvel::ule::__never_a_pointer();
+                        corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).0) });
+                        corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).1) });
+                    }
+                };
                 ::core::result::Result::Ok(())
             }
             #[inline]
