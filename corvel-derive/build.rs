@@ -5,6 +5,8 @@ use std::path::PathBuf;
 
 #[path = "core_build.rs"]
 mod core_build;
+#[path = "parallel.rs"]
+mod parallel;
 
 fn main() {
     let manifest_dir =
@@ -13,6 +15,7 @@ fn main() {
 
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=core_build.rs");
+    println!("cargo:rerun-if-changed=parallel.rs");
     println!("cargo:rerun-if-changed={}", core.display());
     let inputs = core_build::files_under(&core);
     core_build::CoreBuild {

@@ -13,8 +13,6 @@ use std::io;
 use std::num::NonZeroUsize;
 use std::path::{Path, PathBuf};
 use std::process::Command;
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Mutex, PoisonError};
 use std::thread;
 use std::time::SystemTime;
 
@@ -543,35 +541,15 @@ fn compile_all<'a>(
     flags: &[OsString],
     jobs: &[&'a Job],
 ) -> Vec<CompileResult<'a>> {
-    let threads = job_count().clamp(1, jobs.len().max(1));
-    let next = AtomicUsize::new(0);
-    let results: Mutex<Vec<Option<CompileResult<'a>>>> =
-        Mutex::new((0..jobs.len()).map(|_| None).collect());
-    thread::scope(|scope| {
-        for _ in 0..threads {
-            scope.spawn(|| loop {
-                let index = next.fetch_add(1, Ordering::Relaxed);
-                let Some(job) = jobs.get(index) else { break };
-                let result = compile(style, compiler, flags, job);
-                let stop = matches!(
-                    result,
-                    CompileResult::NotFound | CompileResult::SpawnError(_)
-                );
-                results.lock().unwrap_or_else(PoisonError::into_inner)[index] = Some(result);
-                if stop {
-                    // No point starting more compiles when the compiler cannot be run at all.
-                    next.store(jobs.len(), Ordering::Relaxed);
-                    break;
-                }
-            });
-        }
-    });
-    results
-        .into_inner()
-        .unwrap_or_else(PoisonError::into_inner)
-        .into_iter()
-        .flatten()
-        .collect()
+    crate::parallel::map_in_order(jobs, job_count(), |job| {
+        let result = compile(style, compiler, flags, job);
+        // No point starting more compiles when the compiler cannot be run at all.
+        let then = match result {
+            CompileResult::NotFound | CompileResult::SpawnError(_) => crate::parallel::Next::Stop,
+            _ => crate::parallel::Next::Continue,
+        };
+        (result, then)
+    })
 }
 
 /// The per-file part of a compile command.

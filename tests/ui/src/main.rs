@@ -10,6 +10,9 @@
 //! message written as `\n`. Warnings and the closing "aborting due to" line are left out.
 
 mod json;
+// The thread pool the build scripts use to compile the core.
+#[path = "../../../corvel-derive/parallel.rs"]
+mod parallel;
 
 use std::env;
 use std::fs;
@@ -17,8 +20,6 @@ use std::io;
 use std::num::NonZeroUsize;
 use std::path::{Path, PathBuf};
 use std::process::{Command, ExitCode, Stdio};
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Mutex, PoisonError};
 use std::thread;
 
 use json::Value;
@@ -223,28 +224,10 @@ fn relative(base: &Path, path: &Path) -> String {
 
 /// Runs every case on its own thread pool slot; outcomes come back in case order.
 fn run_all(setup: &Setup, cases: &[PathBuf]) -> Vec<Outcome> {
-    let threads = thread::available_parallelism()
-        .map_or(1, NonZeroUsize::get)
-        .clamp(1, cases.len().max(1));
-    let next = AtomicUsize::new(0);
-    let outcomes: Mutex<Vec<Option<Outcome>>> =
-        Mutex::new((0..cases.len()).map(|_| None).collect());
-    thread::scope(|scope| {
-        for _ in 0..threads {
-            scope.spawn(|| loop {
-                let index = next.fetch_add(1, Ordering::Relaxed);
-                let Some(case) = cases.get(index) else { break };
-                let outcome = run_case(setup, case);
-                outcomes.lock().unwrap_or_else(PoisonError::into_inner)[index] = Some(outcome);
-            });
-        }
-    });
-    outcomes
-        .into_inner()
-        .unwrap_or_else(PoisonError::into_inner)
-        .into_iter()
-        .flatten()
-        .collect()
+    let threads = thread::available_parallelism().map_or(1, NonZeroUsize::get);
+    parallel::map_in_order(cases, threads, |case| {
+        (run_case(setup, case), parallel::Next::Continue)
+    })
 }
 
 fn run_case(setup: &Setup, case: &Path) -> Outcome {

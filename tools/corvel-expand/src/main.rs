@@ -11,4 +11,8 @@
 mod core_build;
 
 #[cfg(test)]
+#[path = "../../../corvel-derive/parallel.rs"]
+mod parallel;
+
+#[cfg(test)]
 mod core_build_tests;
