@@ -1,4 +1,5 @@
-// enum_form_test.cc — #[make_ule] on u8 enums: golden expansions, discriminants, refusals.
+// enum_form_test.cc — #[make_ule] on u8 enums: discriminants, refusals (whole expansions of
+// enums that build are golden files in tests/golden/cases).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,14 +69,6 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
 }
 
 constexpr const char* kOrdDerive = "#[derive(Ord, PartialOrd)]";
-constexpr const char* kHashImpl = R"(
-  #[expect(clippy::derive_hash_xor_eq)]
-  impl core::hash::Hash for EULE {
-    fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
-      state.write(<EULE as corvel::ule::ULE>::slice_as_bytes(&[*self]));
-    }
-  }
-)";
 constexpr const char* kDebugImpl = R"(
   impl core::fmt::Debug for EULE {
     fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
@@ -98,6 +91,8 @@ constexpr const char* kConditional =
     "(or #[cfg_attr] that yields #[cfg]) may not exist in the build, and the ULE type would "
     "still accept its discriminant; write the variant unconditionally";
 
+// Two variants share the discriminant 1, which the compiler refuses, so this expansion stays
+// here rather than among the golden files, which all build.
 TEST(MakeUleEnumTest, ArmsAreSortedAndDeduplicated) {
   const std::string item = R"(
     #[repr(u8)]
@@ -111,33 +106,6 @@ TEST(MakeUleEnumTest, ArmsAreSortedAndDeduplicated) {
                                        "E::B as u8 == 1u8 && E::D as u8 == 1u8 && "
                                        "E::Z as u8 == 255u8") +
                            kMapKvImpl);
-}
-
-TEST(MakeUleEnumTest, OptionSwitches) {
-  struct Case {
-    const char* attrs;
-    bool ord, hash, debug, map_kv;
-  };
-  const Case cases[] = {
-      {"", true, false, false, true},
-      {"#[corvel::skip_derive(Ord)]", false, false, false, true},
-      {"#[corvel::skip_derive(CorvelMapKV)]", true, false, false, false},
-      {"#[corvel::derive(Hash)]", true, true, false, true},
-      {"#[corvel::derive(Debug)]", true, false, true, true},
-      {"#[corvel::derive(Hash, Debug)] #[corvel::skip_derive(CorvelMapKV, Ord)]", false, true, true,
-       false},
-  };
-  const std::string item = "#[repr(u8)] pub(crate) enum E { A = 3 }";
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.attrs);
-    const Expansion e = expand(std::string(c.attrs) + item, "EULE");
-    std::string expected =
-        item + enum_pieces(c.ord ? kOrdDerive : "", "3u8", "&& E::A as u8 == 3u8");
-    if (c.hash) expected += kHashImpl;
-    if (c.debug) expected += kDebugImpl;
-    if (c.map_kv) expected += kMapKvImpl;
-    EXPECT_TOKENS(e.out, expected);
-  }
 }
 
 TEST(MakeUleEnumTest, RefusalsInCheckOrder) {

@@ -1,4 +1,5 @@
-// varule_test.cc — #[derive(VarULE)]: golden expansions, the custom validator, ordered checks.
+// varule_test.cc — #[derive(VarULE)]: the custom validator, the size constant, ordered checks
+// (whole expansions are golden files in tests/golden/cases).
 #include "varule/varule.h"
 
 #include <optional>
@@ -20,13 +21,6 @@ using testing::IsOnlyCompileError;
 using testing::lex_or_die;
 using testing::parse_item_or_die;
 
-struct GoldenCase {
-  const char* name;
-  const char* input;
-  const char* custom_validator;  // nullptr: none
-  std::string expected;
-};
-
 // The build-time layout check in `validate_bytes` of struct `name`, whose prefix validators end
 // at `end_offset` and whose last field is reached as `.{last}`.
 std::string layout_check(std::string_view name, std::string_view end_offset,
@@ -46,107 +40,18 @@ std::string layout_check(std::string_view name, std::string_view end_offset,
          "(ZERO, SIZE_n, OFFSET_n)?\"); };";
 }
 
-TEST(VarUleDeriveTest, GoldenExpansions) {
-  const GoldenCase cases[] = {
-      {"one-field transparent tuple struct", "#[repr(transparent)] struct S([u8]);", nullptr,
-       R"(
-        const __IMPL_VarULE_FOR_S_ULE_SIZE: usize = 0;
-        unsafe impl corvel::ule::VarULE for S {
-            #[inline]
-            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
-                debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
-                )" +
-           layout_check("S", "ZERO", "0") + R"(
-                let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
-                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-                };
-                const ZERO: usize = 0;
-                <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                const {
-                    if false {
-                        let this: *const S = corvel::ule::__never_a_pointer();
-                        corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).0) });
-                    }
-                };
-                ::core::result::Result::Ok(())
-            }
-            #[inline]
-            unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-                unsafe {
-                    let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
-                    let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-                    let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
-                    let entire_struct_as_slice: *const [u8] =
-                        ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-                    &*(entire_struct_as_slice as *const Self)
-                }
-            }
-        }
-      )"},
-      {"sized prefix, named fields",
-       "#[repr(C, packed)] pub struct S { a: u32, b: u16, rest: str }", nullptr, R"(
-        const __IMPL_VarULE_FOR_S_ULE_SIZE: usize =
-            0 + ::core::mem::size_of::<u32>() + ::core::mem::size_of::<u16>();
-        unsafe impl corvel::ule::VarULE for S {
-            #[inline]
-            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
-                debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_S_ULE_SIZE);
-                )" + layout_check("S", "OFFSET_1", "rest") + R"(
-                let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
-                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-                };
-                const ZERO: usize = 0;
-                ;
-                const SIZE_0: usize = ::core::mem::size_of::<u32>();
-                const OFFSET_0: usize = ZERO + SIZE_0;
-                if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-                    <u32 as corvel::ule::ULE>::validate_bytes(bytes)?;
-                } else {
-                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-                }
-                ;
-                ;
-                const SIZE_1: usize = ::core::mem::size_of::<u16>();
-                const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-                if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
-                    <u16 as corvel::ule::ULE>::validate_bytes(bytes)?;
-                } else {
-                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-                }
-                ;
-                <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-                const {
-                    if false {
-                        let this: *const S = corvel::ule::__never_a_pointer();
-                        corvel::ule::__field_type_is::<u32 , _>(unsafe { ::core::ptr::addr_of!((*this).a) });
-                        corvel::ule::__field_type_is::<u16 , _>(unsafe { ::core::ptr::addr_of!((*this).b) });
-                        corvel::ule::__field_type_is::<str , _>(unsafe { ::core::ptr::addr_of!((*this).rest) });
-                    }
-                };
-                ::core::result::Result::Ok(())
-            }
-            #[inline]
-            unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
-                unsafe {
-                    let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
-                    let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
-                    let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
-                    let entire_struct_as_slice: *const [u8] =
-                        ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
-                    &*(entire_struct_as_slice as *const Self)
-                }
-            }
-        }
-      )"},
-      // The custom statements stand where the last field's own check would be.
-      {"custom validator, tuple struct",
-       "#[repr(C)] #[repr(packed)] struct M(u8, [u8]);", "multi_check(last_field_bytes)?;", R"(
+// The custom statements stand where the last field's own check would be. Only the attribute
+// macro passes them (for its multi-field tail), so this whole expansion is not reachable from
+// an entry point and is not among the golden files.
+TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
+  const std::string expected = R"(
         const __IMPL_VarULE_FOR_M_ULE_SIZE: usize = 0 + ::core::mem::size_of::<u8>();
         unsafe impl corvel::ule::VarULE for M {
             #[inline]
             fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
-                )" + layout_check("M", "OFFSET_0", "1") + R"(
+                )" + layout_check("M", "OFFSET_0", "1") +
+                               R"(
                 let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 };
@@ -182,14 +87,11 @@ TEST(VarUleDeriveTest, GoldenExpansions) {
                 }
             }
         }
-      )"},
-  };
-  for (const GoldenCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::optional<TokenStream> custom;
-    if (c.custom_validator != nullptr) custom = lex_or_die(c.custom_validator);
-    EXPECT_TOKENS(derive_impl(parse_item_or_die(c.input), custom), c.expected);
-  }
+      )";
+  const TokenStream custom = lex_or_die("multi_check(last_field_bytes)?;");
+  EXPECT_TOKENS(
+      derive_impl(parse_item_or_die("#[repr(C)] #[repr(packed)] struct M(u8, [u8]);"), custom),
+      expected);
 }
 
 TEST(VarUleDeriveTest, SizeConstantIsNamedAfterTheStructAtTheCallSite) {

@@ -1,0 +1,54 @@
+// The expected expansion of derive_ule_packed.rs, written by CORVEL_GOLDEN=overwrite.
+// Compared as tokens (layout does not matter) by tests/core/lib/golden_files_test.cc,
+// compiled and run by tests/golden/crate.
+
+#[derive(Clone, Copy, Debug, PartialEq)]
+#[repr(C, packed)]
+pub struct S {
+    a: u8,
+    pub b: [u8; 3],
+}
+
+unsafe impl corvel::ule::ULE for S {
+    #[inline]
+    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+        const SIZE: usize = ::core::mem::size_of::<S>();
+        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        #[expect(clippy::modulo_one)]
+        if bytes_all.len() % SIZE != 0 {
+            return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+        }
+        #[expect(clippy::indexing_slicing)]
+        for bytes_one in bytes_all.chunks_exact(SIZE) {
+            const ZERO: usize = 0;;
+            const SIZE_0: usize = ::core::mem::size_of::<u8>();
+            const OFFSET_0: usize = ZERO + SIZE_0;
+            if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+                <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
+            } else {
+                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+            };;
+            const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
+            const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
+                <[u8; 3] as corvel::ule::ULE>::validate_bytes(bytes)?;
+            } else {
+                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+            };
+            const {
+                if false {
+                    let this: *const S = corvel::ule::__never_a_pointer();
+                    corvel::ule::__field_type_is::<u8, _>(unsafe {
+                        ::core::ptr::addr_of!((*this).a)
+                    });
+                    corvel::ule::__field_type_is::<[u8; 3], _>(unsafe {
+                        ::core::ptr::addr_of!((*this).b)
+                    });
+                }
+            };
+            debug_assert_eq!(OFFSET_1, SIZE);
+            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+        }
+        ::core::result::Result::Ok(())
+    }
+}

@@ -1,0 +1,51 @@
+// The expected expansion of derive_varule_transparent.rs, written by CORVEL_GOLDEN=overwrite.
+// Compared as tokens (layout does not matter) by tests/core/lib/golden_files_test.cc,
+// compiled and run by tests/golden/crate.
+
+#[repr(transparent)]
+struct S([u8]);
+
+const __IMPL_VarULE_FOR_S_ULE_SIZE: usize = 0;
+
+unsafe impl corvel::ule::VarULE for S {
+    #[inline]
+    fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+        debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
+        const _: () = {
+            let prefix = [0u8; __IMPL_VarULE_FOR_S_ULE_SIZE + 1];
+            let start = prefix.as_ptr();
+            let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
+            let tail = unsafe {
+                ::core::ptr::addr_of!((*empty).0)
+            }.cast::<u8>();
+            let tail_offset = unsafe {
+                tail.offset_from(start)
+            };
+            ::core::assert!(tail_offset == __IMPL_VarULE_FOR_S_ULE_SIZE as isize && ZERO == __IMPL_VarULE_FOR_S_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
+        };
+        let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
+            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+        };
+        const ZERO: usize = 0;
+        <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+        const {
+            if false {
+                let this: *const S = corvel::ule::__never_a_pointer();
+                corvel::ule::__field_type_is::<[u8], _>(unsafe {
+                    ::core::ptr::addr_of!((*this).0)
+                });
+            }
+        };
+        ::core::result::Result::Ok(())
+    }
+    #[inline]
+    unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
+        unsafe {
+            let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
+            let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+            let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
+            let entire_struct_as_slice: *const [u8] = ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
+            &*(entire_struct_as_slice as *const Self)
+        }
+    }
+}
