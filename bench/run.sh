@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs every benchmark of corvel-derive and prints the tables of results (bench/RESULTS.md).
 #
-#   bench/run.sh [--quick] [--before DIR]
+#   bench/run.sh [--quick] [--before DIR] [--tree LABEL=DIR ...]
 #
-#   --quick       one round of each comparison, to try the script out
-#   --before DIR  also measure the checkout DIR (e.g. `git worktree add DIR <commit>`) in the
-#                 same alternating rounds, so that every figure gets a before and an after
+#   --quick            one round of each comparison, to try the script out
+#   --before DIR       also measure the checkout DIR (e.g. `git worktree add DIR <commit>`) in
+#                      the same alternating rounds, so that every figure gets a before and an
+#                      after; --tree adds further checkouts under their own labels
 #
 # Each comparison is a ratio of two things measured side by side in the same run: one
 # untimed warm-up round, then rounds that run every case once, starting with another case
@@ -19,17 +20,21 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 
 rounds=5
+expand_rounds=11
 runtime_rounds=31
 core_reps=5
-before=
+# The trees measured: the --before one, the --tree ones, and this checkout ("after").
+trees=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --quick) rounds=1 runtime_rounds=5 core_reps=1 ;;
-    --before) before=$(realpath "$2"); shift ;;
-    *) echo "usage: bench/run.sh [--quick] [--before DIR]" >&2; exit 2 ;;
+    --quick) rounds=1 expand_rounds=1 runtime_rounds=5 core_reps=1 ;;
+    --before) trees+=("before:$(realpath "$2")"); shift ;;
+    --tree) trees+=("${2%%=*}:$(realpath "${2#*=}")"); shift ;;
+    *) echo "usage: bench/run.sh [--quick] [--before DIR] [--tree LABEL=DIR ...]" >&2; exit 2 ;;
   esac
   shift
 done
+trees+=("after:$repo")
 cpus=${CORVEL_BENCH_CPUS:-0,1}
 first_cpu=${cpus%%,*}
 dir=$(realpath -m "${CORVEL_BENCH_DIR:-$repo/target/bench}")
@@ -41,10 +46,7 @@ items=500
 # -Ztime-passes on the stable toolchain (Debian's proc-macro2 1.0.47 does not build on a
 # current nightly). Incremental compilation off, so every timed check redoes all the work.
 export RUSTC_BOOTSTRAP=1 CARGO_INCREMENTAL=0
-# The trees measured: this checkout ("after"), and the --before one.
-trees=("after:$repo")
-[[ -n "$before" ]] && trees+=("before:$before")
-echo "trees: ${trees[*]}" >"$results/trees.txt"
+printf '%s\n' "${trees[@]}" >"$results/trees.txt"
 
 sections=" ${CORVEL_BENCH_SECTIONS:-1 2 3 4} "
 cmake -S "$repo" -B "$cbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_BUILD_TESTS=OFF \
@@ -117,36 +119,53 @@ for kind in make_ule; do
   python3 bench/gen_crate.py "$w" --serde-expanded "$results/serde_$kind.rs"
   (cd "$w" && CARGO_TARGET_DIR="$w-target" "$cargo" check --offline --quiet -p expand-bench-serde_expanded)
 done
-check() {  # label kind variant
+# Expansion only: rustc stops after expanding and prints the result (to /dev/null), which
+# halves each run and so allows more rounds; macro_expand_crate and parse_crate are the same
+# passes as in a check. One alternation per kind of item, so that a round is short and the
+# cases compared are measured close together.
+expand_cmd() {  # label kind variant [rustc flags]
   local w
   w=$(ws "$1" "$2")
   echo "cd $w && CARGO_TARGET_DIR=$w-target taskset -c $cpus" \
-       "$cargo rustc --offline -p expand-bench-$3 --profile check -- -Ztime-passes"
+       "$cargo rustc --offline -p expand-bench-$3 --profile check -- -Ztime-passes ${4-}"
 }
-case_of() {  # name label kind variant
-  cases+=(--case "$1" "touch $(ws "$2" "$3")/$4/src/lib.rs" "$(check "$2" "$3" "$4")")
+case_of() {  # name label kind variant [rustc flags]
+  cases+=(--case "$1" "touch $(ws "$2" "$3")/$4/src/lib.rs" "$(expand_cmd "$2" "$3" "$4" "${5-}")")
 }
+for kind in "${kinds[@]}"; do
+  cases=()
+  for tree in "${trees[@]}"; do
+    label=${tree%%:*}
+    case_of "corvel_${label}_$kind" "$label" "$kind" corvel "-Zunpretty=expanded >/dev/null"
+    case_of "expanded_${label}_$kind" "$label" "$kind" expanded "-Zunpretty=expanded >/dev/null"
+  done
+  case_of "plain_$kind" after "$kind" plain "-Zunpretty=expanded >/dev/null"
+  case "$kind" in
+    make_ule)
+      case_of noop_make_ule after make_ule noop "-Zunpretty=expanded >/dev/null"
+      case_of serde_make_ule after make_ule serde "-Zunpretty=expanded >/dev/null"
+      case_of serde_expanded_make_ule after make_ule serde_expanded "-Zunpretty=expanded >/dev/null"
+      ;;
+    packed) case_of zerocopy_packed after packed zerocopy "-Zunpretty=expanded >/dev/null" ;;
+  esac
+  python3 bench/alternate.py --warmup 1 --rounds "$expand_rounds" \
+    --json "$results/expand_$kind.json" "${cases[@]}" >/dev/null
+done
+# The whole check of each crate with our macros, for the share of it our expansion takes.
 cases=()
 for kind in "${kinds[@]}"; do
   for tree in "${trees[@]}"; do
-    label=${tree%%:*}
-    case_of "corvel_${label}_$kind" "$label" "$kind" corvel
-    case_of "expanded_${label}_$kind" "$label" "$kind" expanded
+    case_of "corvel_${tree%%:*}_$kind" "${tree%%:*}" "$kind" corvel
   done
-  case_of "plain_$kind" after "$kind" plain
 done
-case_of noop_make_ule after make_ule noop
-case_of serde_make_ule after make_ule serde
-case_of serde_expanded_make_ule after make_ule serde_expanded
-case_of zerocopy_packed after packed zerocopy
-python3 bench/alternate.py --warmup 1 --rounds "$rounds" --json "$results/expand.json" \
+python3 bench/alternate.py --warmup 1 --rounds "$rounds" --json "$results/check.json" \
   "${cases[@]}" >/dev/null
 fi
 
 if [[ "$sections" == *" 3 "* ]]; then
 echo "== 3. clean builds, 2 cores" >&2
 build() {  # target-dir manifest [extra environment]
-  echo "cd $repo && $3 CARGO_TARGET_DIR=$dir/clean/$1 CARGO_BUILD_JOBS=2 taskset -c $cpus" \
+  echo "cd $repo && ${3-} CARGO_TARGET_DIR=$dir/clean/$1 CARGO_BUILD_JOBS=2 taskset -c $cpus" \
        "$cargo build --offline --quiet $2"
 }
 cases=()

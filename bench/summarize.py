@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
-"""Prints the results table of bench/run.sh from the raw data in RESULTS_DIR.
+"""Prints the result tables of bench/run.sh from the raw data in RESULTS_DIR.
 
-    summarize.py RESULTS_DIR
+    summarize.py RESULTS_DIR [--items N]
+
+Every figure is the median of per-round ratios (or per-round differences) of cases measured
+side by side in the same rounds, printed with the range over the rounds as "median
+[lowest–highest] (n)". With a --before run, each figure is given for both trees.
 """
 
+import argparse
 import json
 import os
-import sys
-
-ITEMS = 1000
-# Items of the expansion crate that carry serde's two derives: make_ule structs and enums and
-# make_varule structs (8 of every 10).
-SERDE_ITEMS = 800
+import statistics
 
 
 def load(path):
@@ -83,160 +83,222 @@ def core_table(data, heap=None):
     return out, checks, heap_checks
 
 
-def paired(data, a, b, per):
-    """Median over rounds of (cost of `a` - cost of `b`) / `per`: both ran in the same round,
-    back to back, so a slow spell of the machine cancels out of each difference."""
-    s = data["samples"]
 
-    def cost(v, r):
-        # Parsing the generated code as source happens in parse_crate, parsing a macro's
-        # output inside macro_expand_crate: both count.
-        return s[v]["macro_expand_crate"][r] + s[v]["parse_crate"][r]
-
-    diffs = sorted((cost(a, r) - cost(b, r)) / per for r in range(data["rounds"]))
-    return diffs[len(diffs) // 2]
-
-
-def paired_share(data, a, b, expansion_only):
-    """Median over rounds of the share of `a`'s whole check that `a` spends beyond `b`: in
-    expansion and parsing only, or in the whole check (a small difference of two large,
-    noisy totals)."""
-    s = data["samples"]
-
-    def part(v, r):
-        if expansion_only:
-            return s[v]["macro_expand_crate"][r] + s[v]["parse_crate"][r]
-        return s[v]["total"][r]
-
-    shares = sorted((part(a, r) - part(b, r)) / s[a]["total"][r] for r in range(data["rounds"]))
-    return shares[len(shares) // 2]
+def fmt(values, unit="×", digits=2):
+    """median [lowest–highest] (rounds) of per-round values."""
+    if not values:
+        return "n/a"
+    m = statistics.median(values)
+    if unit == "%":
+        return (f"{m * 100:.1f} % [{min(values) * 100:.1f}–{max(values) * 100:.1f}] "
+                f"({len(values)})")
+    if unit == "s":
+        return f"{m:.2f} s [{min(values):.2f}–{max(values):.2f}] ({len(values)})"
+    if unit == "µs":
+        return f"{m * 1e6:.0f} µs [{min(values) * 1e6:.0f}–{max(values) * 1e6:.0f}] ({len(values)})"
+    return f"{m:.{digits}f}× [{min(values):.{digits}f}–{max(values):.{digits}f}] ({len(values)})"
 
 
-def expand_table(data, floor_data):
-    m = data["medians"]
-    ours = paired(data, "corvel", "expanded", ITEMS)
-    ours_opt = paired(data, "corvel_opt", "expanded", ITEMS)
-    floor = paired(floor_data, "noop", "plain", ITEMS)
-    serde = paired(data, "serde", "serde_expanded", SERDE_ITEMS)
-    share = paired_share(data, "corvel", "expanded", True)
-    share_total = paired_share(data, "corvel", "expanded", False)
-    out = ["### 2. Expansion inside rustc (1,000 items, `cargo check`, dependencies prebuilt)", "",
-           f"Medians of {data['rounds']} alternating rounds (the floor: {floor_data['rounds']} "
-           "rounds of its own); the differences below are medians of per-round differences.", "",
-           "| variant | macro_expand_crate | parse_crate | total (rustc) | wall |",
-           "|---|---|---|---|---|"]
-    for v in ["corvel", "corvel_opt", "expanded", "noop", "plain", "serde", "serde_expanded"]:
-        out.append(f"| {v} | {m[v]['macro_expand_crate']:.3f} s | {m[v]['parse_crate']:.3f} s"
-                   f" | {m[v]['total']:.3f} s | {m[v]['wall']:.3f} s |")
-    out += ["",
-            f"- our macros, per item (corvel − expanded): {ours * 1e6:.0f} µs; with the "
-            f"proc-macro crate built at opt-level 3 (corvel_opt − expanded): {ours_opt * 1e6:.0f} µs",
-            f"- no-op floor, per item (noop − plain): {floor * 1e6:.1f} µs",
-            f"- serde, per item with both derives (serde − serde_expanded): {serde * 1e6:.0f} µs "
-            f"({serde / 2 * 1e6:.0f} µs per derive)",
-            f"- share of the user's check time spent on our expansion: (expansion and parsing, "
-            f"corvel − expanded) / total corvel = {share * 100:.1f} %; the whole difference of "
-            f"the checks, (total corvel − total expanded) / total corvel = "
-            f"{share_total * 100:.1f} %"]
-    return out, ours, ours_opt, floor, serde, share
+class Expand:
+    """Per-round costs of the expansion cases: macro expansion plus parsing, and totals."""
+
+    def __init__(self, samples, totals, items):
+        self.s = samples
+        self.totals = totals
+        self.items = items
+
+    def has(self, case):
+        return case in self.s
+
+    def cost(self, case):
+        rec = self.s[case]
+        return [a + b for a, b in zip(rec["macro_expand_crate"], rec["parse_crate"])]
+
+    def total(self, case):
+        """The median total time of the whole check of `case`'s crate."""
+        return statistics.median(self.totals[case]["total"])
+
+    def per_item(self, case, base):
+        """Per round: (cost(case) − cost(base)) / items, in seconds."""
+        return [(a - b) / self.items for a, b in zip(self.cost(case), self.cost(base))]
+
+    def ratio(self, num, den):
+        return [a / b for a, b in zip(num, den) if b > 0]
 
 
-def build_table(build, cxx):
-    b = build["medians"]
-    c = cxx["medians"]
-    out = ["### 3. Clean build, 2 cores (`taskset -c 0,1`, `CARGO_BUILD_JOBS=2`)", "",
-           "| build | corvel-derive | syn full + quote + proc-macro2 | ratio |", "|---|---|---|---|"]
-    ratios = {}
-    for profile in ["debug", "release"]:
-        r = b[f"corvel_{profile}"]["wall"] / b[f"syn_{profile}"]["wall"]
-        ratios[profile] = r
-        out.append(f"| {profile} | {b[f'corvel_{profile}']['wall']:.2f} s | "
-                   f"{b[f'syn_{profile}']['wall']:.2f} s | {r:.2f}× |")
-    out += ["", "The C++ core alone (what build.rs spends), per-file as now against two unity "
-            "translation units:", "", "| compile | wall | vs per-file -O2 |", "|---|---|---|"]
-    for k in ["per_file_O2", "unity2_O2", "unity2_O1"]:
-        out.append(f"| {k} | {c[k]['wall']:.2f} s | {c[k]['wall'] / c['per_file_O2']['wall']:.2f}× |")
-    return out, ratios
+def expand_rows(e, labels):
+    """The issue's per-item rows, for each tree."""
+    rows = []
+    for label in labels:
+        ours = {k: e.per_item(f"corvel_{label}_{k}", f"plain_{k}")
+                for k in ("make_ule", "make_varule", "derive_ule", "packed")}
+        pasted = {k: e.per_item(f"expanded_{label}_{k}", f"plain_{k}")
+                  for k in ("make_ule", "make_varule", "derive_ule")}
+        over = {k: [a - b for a, b in zip(ours[k], pasted[k])] for k in pasted}
+        r = {}
+        for k in pasted:
+            r[f"vs_pasted_{k}"] = e.ratio(ours[k], pasted[k])
+            total = e.total(f"corvel_{label}_{k}")
+            share = [(a - b) / total for a, b in zip(e.cost(f"corvel_{label}_{k}"),
+                                                     e.cost(f"expanded_{label}_{k}"))]
+            r[f"share_{k}"] = share
+            r[f"ours_{k}"] = ours[k]
+            r[f"pasted_{k}"] = pasted[k]
+            r[f"over_{k}"] = over[k]
+        serde = [(a - b) / e.items for a, b in zip(e.cost("serde_make_ule"),
+                                                   e.cost("serde_expanded_make_ule"))]
+        r["serde_per_item"] = serde
+        r["serde_vs_ours"] = e.ratio(serde, over["make_ule"])
+        zc = e.per_item("zerocopy_packed", "plain_packed")
+        r["zerocopy_per_item"] = zc
+        r["ours_packed"] = ours["packed"]
+        r["vs_zerocopy"] = e.ratio(ours["packed"], zc)
+        floor = e.per_item("noop_make_ule", "plain_make_ule")
+        r["floor"] = floor
+        r["vs_floor_make_ule"] = e.ratio(ours["make_ule"], floor)
+        rows.append((label, r))
+    return rows
 
 
-def runtime_table(path):
-    rows = {}
-    for line in open(path):
-        parts = line.rstrip("\n").split("\t")
-        if parts[0] == "sizes":
+def build_rows(b, labels):
+    s = b["samples"]
+    wall = lambda case: s[case]["wall"]
+    ratio = lambda a, c: [x / y for x, y in zip(wall(a), wall(c))]
+    rows = []
+    for label in labels:
+        if f"derive_{label}" not in s:
             continue
-        rows[(parts[0], parts[1])] = float(parts[2].split()[0])
-    out = ["### 4. Generated code at run time (release)", "",
-           "| figure | candidate | median | vs baseline |", "|---|---|---|---|"]
-    for (figure, name), ms in rows.items():
-        base = {"validate_struct": "copy", "validate_enum": "copy",
-                "varcorvel_read": "bincode"}[figure]
-        out.append(f"| {figure} | {name} | {ms:.3f} ms | {ms / rows[(figure, base)]:.2f}× |")
-    return out, rows
+        rows.append((label, {
+            "vs_syn": ratio(f"derive_{label}", "syn"),
+            "vs_serde": ratio(f"derive_{label}", "serde-derive"),
+            "vs_zerocopy": ratio(f"runtime_{label}", "zerocopy"),
+            "derive_wall": wall(f"derive_{label}"),
+            "runtime_wall": wall(f"runtime_{label}"),
+        }))
+    extra = {
+        "O1_vs_syn": ratio("derive_after_O1", "syn") if "derive_after_O1" in s else [],
+        "O1_vs_serde": ratio("derive_after_O1", "serde-derive") if "derive_after_O1" in s else [],
+        "syn_wall": wall("syn"), "serde_wall": wall("serde-derive"),
+        "zerocopy_wall": wall("zerocopy"),
+        "O1_wall": wall("derive_after_O1") if "derive_after_O1" in s else [],
+    }
+    return rows, extra
 
 
 def main():
-    d = sys.argv[1]
+    parser = argparse.ArgumentParser()
+    parser.add_argument("results")
+    parser.add_argument("--items", type=int, default=500)
+    args = parser.parse_args()
+    d = args.results
+    path = lambda name: os.path.join(d, name)
+    labels = ["after"]
+    if os.path.exists(path("trees.txt")):
+        labels = [line.split(":", 1)[0] for line in open(path("trees.txt")) if line.strip()]
     lines = []
-    heap_path = os.path.join(d, "core_heap.json")
-    core, checks, heap_checks = core_table(
-        load(os.path.join(d, "core.json")),
-        load(heap_path) if os.path.exists(heap_path) else None)
-    instr_path = os.path.join(d, "instructions.tsv")
-    instr_worst = None
-    if os.path.exists(instr_path):
-        block, instr_worst = instruction_table(instr_path)
-        core += block
-    expand_data = load(os.path.join(d, "expand.json"))
-    floor_path = os.path.join(d, "floor.json")
-    expand, ours, ours_opt, floor, serde, share = expand_table(
-        expand_data, load(floor_path) if os.path.exists(floor_path) else expand_data)
-    build, ratios = build_table(load(os.path.join(d, "build.json")),
-                                load(os.path.join(d, "cxx.json")))
-    runtime, rt = runtime_table(os.path.join(d, "runtime.tsv"))
 
-    def met(ok):
-        return "yes" if ok else "**no**"
+    exp = build = None
+    kinds = ("make_ule", "make_varule", "derive_ule", "packed")
+    if all(os.path.exists(path(f"expand_{k}.json")) for k in kinds):
+        samples = {}
+        for k in kinds:
+            samples.update(load(path(f"expand_{k}.json"))["samples"])
+        totals = load(path("check.json"))["samples"]
+        e = Expand(samples, totals, args.items)
+        exp = dict(expand_rows(e, labels))
+    if os.path.exists(path("build.json")):
+        brows, bextra = build_rows(load(path("build.json")), labels)
+        build = dict(brows)
 
-    vs = rt[("validate_struct", "generated")] / rt[("validate_struct", "copy")]
-    ve = rt[("validate_enum", "generated")] / rt[("validate_enum", "copy")]
-    rd = rt[("varcorvel_read", "bincode")] / rt[("varcorvel_read", "read_in_place")]
-    rp = rt[("varcorvel_read", "bincode")] / rt[("varcorvel_read", "parse_and_read")]
-    worst = max(checks, key=lambda c: c[2])
-    worst_1k = max(checks, key=lambda c: c[1])
-    summary = [
-        "| figure | ratio | target | met? |", "|---|---|---|---|",
-        f"| core: time per field, 1,000 vs 10 fields (worst: {worst_1k[0]}) | {worst_1k[1]:.2f}× "
-        f"| flat (linear) | {met(worst_1k[1] <= 1.5)} |",
-        f"| core: time per field, 10,000 vs 10 fields (worst: {worst[0]}) | {worst[2]:.2f}× "
-        f"| flat (linear) | {met(worst[2] <= 1.5)} |",
-    ] + ([
-        f"| core: the same, freed memory kept by the allocator (worst: "
-        f"{max(heap_checks, key=lambda c: c[2])[0]}) | {max(c[2] for c in heap_checks):.2f}× "
-        f"| flat (linear) | {met(max(c[2] for c in heap_checks) <= 1.5)} |",
-    ] if heap_checks else []) + ([
-        f"| core: instructions per expansion, 10,000 vs 1,000 fields (worst) | "
-        f"{instr_worst:.2f}× | 10× (linear) | {met(instr_worst <= 10.5)} |",
-    ] if instr_worst else []) + [
-        f"| rustc: our expansion per item / no-op floor per item | {ours / floor:.1f}× | ≤ 3× "
-        f"| {met(ours / floor <= 3)} |",
-        f"| rustc: same, proc-macro crate at opt-level 3 | {ours_opt / floor:.1f}× | ≤ 3× "
-        f"| {met(ours_opt / floor <= 3)} |",
-        f"| rustc: serde's derives per item / ours per item | {serde / ours:.1f}× | ≥ 10× "
-        f"| {met(serde / ours >= 10)} |",
-        f"| rustc: our expansion's share of the user's `cargo check` | {share * 100:.1f} % | < 3 % "
-        f"| {met(share < 0.03)} |",
-        f"| clean debug build: corvel-derive / syn | {ratios['debug']:.2f}× | ≤ 0.5× "
-        f"| {met(ratios['debug'] <= 0.5)} |",
-        f"| clean release build: corvel-derive / syn | {ratios['release']:.2f}× | ≤ 0.5× "
-        f"| {met(ratios['release'] <= 0.5)} |",
-        f"| validate_bytes, make_ule struct / copy | {vs:.2f}× | ≤ 2× | {met(vs <= 2)} |",
-        f"| validate_bytes, repr(u8) enum / copy | {ve:.2f}× | ≤ 2× | {met(ve <= 2)} |",
-        f"| VarCorvel read: bincode / zero-copy | {rd:.1f}× | ≥ 10× | {met(rd >= 10)} |",
-        f"| VarCorvel parse + read: bincode / zero-copy | {rp:.1f}× | (≥ 10×) | {met(rp >= 10)} |",
-    ]
-    for block in (summary, core, expand, build, runtime):
-        lines += block + [""]
+    # The summary against the targets, one column per tree.
+    head = "| figure | " + " | ".join(labels) + " | target |"
+    lines += ["## Summary", "", "Each cell: median of the per-round ratios [lowest–highest] "
+              "(rounds).", "", head, "|---|" + "---|" * len(labels) + "---|"]
+
+    def row(title, key, src, target, unit="×"):
+        if src is None:
+            return
+        lines.append(f"| {title} | " + " | ".join(
+            fmt(src[l][key], unit) if l in src else "–" for l in labels) + f" | {target} |")
+
+    row("clean debug build, corvel-derive / syn (full) + quote + proc-macro2 derive crate",
+        "vs_syn", build, "≤ 0.75× (stretch 0.5×)")
+    row("clean debug build, corvel-derive / serde_derive", "vs_serde", build, "≤ 0.6×")
+    for k, name in (("make_ule", "make_ule"), ("make_varule", "make_varule"),
+                    ("derive_ule", "derive(ULE)")):
+        row(f"per item, our expansion / the same code pasted (expand + parse), {name}",
+            f"vs_pasted_{k}", exp, "≤ 1.2×")
+    row("per item, serde's two derives / ours (make_ule), each over its pasted output",
+        "serde_vs_ours", exp, "≥ 4×")
+    for k, name in (("make_ule", "make_ule"), ("make_varule", "make_varule"),
+                    ("derive_ule", "derive(ULE)")):
+        row(f"our expansion's share of the user's `cargo check`, against pasted code, {name}",
+            f"share_{k}", exp, "≤ 1.5%", unit="%")
+    row("clean debug build, corvel + corvel-derive / zerocopy 0.6 + its derive", "vs_zerocopy",
+        build, "≤ 1×")
+    row("per item on 500 packed structs, derive(ULE) / FromBytes + AsBytes + Unaligned",
+        "vs_zerocopy", exp, "≤ 0.8×")
+    row("per item, our make_ule expansion / the no-op floor", "vs_floor_make_ule", exp,
+        "(context)")
+
+    if exp is not None:
+        lines += ["", f"### Expansion inside rustc ({args.items} items of one kind per crate, "
+                  "`cargo check`, dependencies prebuilt)", "",
+                  "Per item, (macro_expand_crate + parse_crate) of the crate minus that of the "
+                  "same items without macros, per round (rustc run with `-Zunpretty=expanded`, "
+                  "which stops after these passes):", "",
+                  "| cost per item | " + " | ".join(labels) + " |",
+                  "|---|" + "---|" * len(labels)]
+        for key, title in (("ours_make_ule", "ours, make_ule"),
+                           ("pasted_make_ule", "pasted, make_ule"),
+                           ("ours_make_varule", "ours, make_varule"),
+                           ("pasted_make_varule", "pasted, make_varule"),
+                           ("ours_derive_ule", "ours, derive(ULE)"),
+                           ("pasted_derive_ule", "pasted, derive(ULE)"),
+                           ("over_make_ule", "ours over pasted, make_ule"),
+                           ("serde_per_item", "serde's two derives over their pasted output"),
+                           ("ours_packed", "ours, derive(ULE) on byte fields"),
+                           ("zerocopy_per_item", "zerocopy's three derives, same structs"),
+                           ("floor", "no-op macro (the floor)")):
+            lines.append(f"| {title} | " +
+                         " | ".join(fmt(exp[l][key], "µs") for l in labels) + " |")
+    if build is not None:
+        lines += ["", "### Clean debug builds, 2 cores (wall time per round)", "",
+                  "| build | " + " | ".join(labels) + " |", "|---|" + "---|" * len(labels)]
+        for key, title in (("derive_wall", "corvel-derive"),
+                           ("runtime_wall", "corvel + corvel-derive")):
+            lines.append(f"| {title} | " + " | ".join(
+                fmt(build[l][key], "s") if l in build else "–" for l in labels) + " |")
+        for key, title in (("syn_wall", "syn (full) + quote + proc-macro2 derive crate"),
+                           ("serde_wall", "serde_derive (with syn, quote, proc-macro2)"),
+                           ("zerocopy_wall", "zerocopy 0.6 + zerocopy-derive"),
+                           ("O1_wall", "corvel-derive, core at -O1 (`CXXFLAGS=-O1`)")):
+            if bextra[key]:
+                lines.append(f"| {title} | " + " | ".join(
+                    fmt(bextra[key], "s") for _ in labels) + " |")
+        if bextra["O1_vs_syn"]:
+            lines += ["", "corvel-derive with the core at -O1 (this tree): "
+                      f"{fmt(bextra['O1_vs_syn'])} of syn's, {fmt(bextra['O1_vs_serde'])} of "
+                      "serde_derive's."]
+    if os.path.exists(path("runtime.tsv")):
+        lines += ["", "### Generated code at run time (release, inputs in L2)", "",
+                  "| figure | candidate | median per value | per-round ratio [IQR] | baseline |",
+                  "|---|---|---|---|---|"]
+        for line in open(path("runtime.tsv")):
+            f = line.rstrip("\n").split("\t")
+            if f[0] == "sizes":
+                lines += ["", "Input sizes: " + ", ".join(f[1:])]
+                continue
+            lines.append(f"| {f[0]} | {f[1]} | {f[2]} | {f[3]} [{f[4]}] ({f[5]}) | {f[6][3:]} |")
+    if os.path.exists(path("map_lookup.txt")):
+        lines += ["", "### Map lookup (`bench/runtime/src/bin/map_lookup.rs`)", "", "```"]
+        lines += open(path("map_lookup.txt")).read().rstrip().split("\n") + ["```"]
+    if os.path.exists(path("core.json")):
+        heap = load(path("core_heap.json")) if os.path.exists(path("core_heap.json")) else None
+        block, _, _ = core_table(load(path("core.json")), heap)
+        lines += [""] + block
+        if os.path.exists(path("instructions.tsv")):
+            lines += instruction_table(path("instructions.tsv"))[0]
     print("\n".join(lines))
 
 

@@ -65,7 +65,7 @@ const RECORD_SIZE: usize = 4 + 2 + 3 + 1;
 /// What a careful programmer would write for `RecordULE`: length, then per value the `char`
 /// and the `bool`; the integers accept every byte pattern.
 fn validate_records_by_hand(bytes: &[u8]) -> bool {
-    if bytes.len() % RECORD_SIZE != 0 {
+    if !bytes.len().is_multiple_of(RECORD_SIZE) {
         return false;
     }
     bytes.chunks_exact(RECORD_SIZE).all(|value| {
