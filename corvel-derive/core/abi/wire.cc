@@ -204,7 +204,8 @@ bool is_plain_literal(std::string_view t) {
 }
 
 std::string_view text_of(const EncodedStream& s, const CvToken& w) {
-  return std::string_view(s.text).substr(w.text_offset, w.text_len);
+  std::string_view text = s.text;
+  return text.substr(w.text_offset, w.text_len);
 }
 
 bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }
@@ -215,7 +216,7 @@ HostStream split_for_host(const EncodedStream& full) {
   const std::vector<CvToken>& records = full.tokens;
   const std::size_t n = records.size();
   // Per record: whether it goes into the merged text (groups: the whole group).
-  std::vector<char> text(n, 0);
+  std::vector<bool> text(n, false);
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
     if (w.span != syntax::kCallSite) continue;
@@ -250,7 +251,7 @@ HostStream split_for_host(const EncodedStream& full) {
     } else {
       keep = true;
     }
-    if (!keep) text[i] = 0;
+    if (!keep) text[i] = false;
   }
   // Front to back: what follows a built joint punct or a built quote is built too, so that
   // the host glues the two as it would any built pair.
@@ -260,7 +261,7 @@ HostStream split_for_host(const EncodedStream& full) {
     bool quote = text_of(full, prev) == "'";
     if ((records[i].kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
         (records[i].kind == CV_TOKEN_IDENT && quote)) {
-      text[i] = 0;
+      text[i] = false;
     }
   }
   // A group goes into the text only when all of it does.
@@ -279,7 +280,7 @@ HostStream split_for_host(const EncodedStream& full) {
     } else {
       built_child = !text[i];
     }
-    if (built_child && !open.empty()) text[open.back()] = 0;
+    if (built_child && !open.empty()) text[open.back()] = false;
   }
 
   HostStream out;
