@@ -109,10 +109,24 @@ std::string_view attribute_name(const TokenStream& t, std::uint32_t hash, std::u
   return last;
 }
 
-// The derives among the entries of a `derive(...)` list, by the last segment of their path.
-std::optional<lib::Macro> derive_macro(std::string_view last_segment) {
-  if (last_segment == "ULE") return lib::Macro::UleDerive;
-  if (last_segment == "VarULE") return lib::Macro::VarUleDerive;
+// How each macro is written on an item: an attribute macro by the last segment of its
+// attribute's path, a derive by the last segment of its path in a `derive(...)` list.
+struct Spelling {
+  std::string_view name;
+  bool derive;
+  lib::Macro macro;
+};
+constexpr Spelling kSpellings[] = {
+    {"ULE", true, lib::Macro::UleDerive},
+    {"VarULE", true, lib::Macro::VarUleDerive},
+    {"make_ule", false, lib::Macro::MakeUle},
+    {"make_varule", false, lib::Macro::MakeVarUle},
+};
+
+std::optional<lib::Macro> macro_named(std::string_view name, bool derive) {
+  for (const Spelling& spelling : kSpellings) {
+    if (spelling.name == name && spelling.derive == derive) return spelling.macro;
+  }
   return std::nullopt;
 }
 
@@ -141,8 +155,8 @@ void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::u
   // An attribute macro takes the item without its own attribute and replaces it.
   for (std::uint32_t hash : attrs) {
     std::uint32_t args = 0;
-    const std::string_view name = attribute_name(t, hash, &args);
-    if (name != "make_ule" && name != "make_varule") continue;
+    const std::optional<lib::Macro> macro = macro_named(attribute_name(t, hash, &args), false);
+    if (!macro) continue;
     const std::uint32_t attr_end = t[hash + 1].partner + 1;
     TokenStream argument;
     if (t[args].is_open(Delimiter::Paren)) {
@@ -151,8 +165,7 @@ void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::u
     TokenStream rest;
     rest.append(t, TokenRange{item.begin, hash});
     rest.append(t, TokenRange{attr_end, item.end});
-    run_macro(name == "make_ule" ? lib::Macro::MakeUle : lib::Macro::MakeVarUle,
-              std::move(argument), std::move(rest), out);
+    run_macro(*macro, std::move(argument), std::move(rest), out);
     return;
   }
 
@@ -179,7 +192,7 @@ void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::u
         if (t[end].is_ident()) last = t[end].text;
         end = tree_end(t, end);
       }
-      if (std::optional<lib::Macro> macro = derive_macro(last)) {
+      if (std::optional<lib::Macro> macro = macro_named(last, true)) {
         ours.push_back(*macro);
       } else if (end > entry) {
         others.push_back(TokenRange{entry, end});
@@ -352,7 +365,7 @@ std::string line_diff(const std::string& expected, const std::string& actual,
 
 // Equal token sequences, or a failure showing the first differing token and a line diff of
 // the two streams laid out the same way.
-::testing::AssertionResult SameTokens(const TokenStream& expected, const TokenStream& actual) {
+::testing::AssertionResult same_tokens(const TokenStream& expected, const TokenStream& actual) {
   const std::vector<std::string> e = canonical(expected);
   const std::vector<std::string> a = canonical(actual);
   if (e == a) return ::testing::AssertionSuccess();
@@ -397,7 +410,7 @@ TEST_P(GoldenFileTest, OutputIsTheExpectedExpansion) {
     // What was written must read back as the output, or the printer lost something.
     auto written = lex_file(text, expanded_path);
     ASSERT_TRUE(std::holds_alternative<TokenStream>(written)) << std::get<std::string>(written);
-    EXPECT_TRUE(SameTokens(std::get<TokenStream>(written), actual.tokens))
+    EXPECT_TRUE(same_tokens(std::get<TokenStream>(written), actual.tokens))
         << "the printed expansion does not read back as the output";
     return;
   }
@@ -407,7 +420,7 @@ TEST_P(GoldenFileTest, OutputIsTheExpectedExpansion) {
   auto expected_tokens = lex_file(*expected, expanded_path);
   ASSERT_TRUE(std::holds_alternative<TokenStream>(expected_tokens))
       << std::get<std::string>(expected_tokens);
-  EXPECT_TRUE(SameTokens(std::get<TokenStream>(expected_tokens), actual.tokens))
+  EXPECT_TRUE(same_tokens(std::get<TokenStream>(expected_tokens), actual.tokens))
       << "case " << input_path << "\nif the new output is right, CORVEL_GOLDEN=overwrite "
       << "rewrites " << expanded_path << " (review the change)";
 }
