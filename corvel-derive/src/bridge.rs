@@ -559,12 +559,16 @@ impl Decoder<'_> {
 }
 
 /// The runs of the merged text, lexed by the compiler in one call: one parenthesised group
-/// each. A text the compiler cannot lex is an error, never a panic.
+/// each. The compiler reports a text it cannot lex as a fatal error of its own, so the text
+/// is checked first; a malformed one is an error here.
 fn pieces_of(merged: &str) -> Result<Vec<TokenStream>, String> {
     if merged.is_empty() {
         return Ok(Vec::new());
     }
     let malformed = || "corvel-derive: the C++ core returned a malformed merged text".to_owned();
+    if !is_plain_text(merged.as_bytes()) {
+        return Err(malformed());
+    }
     let stream: TokenStream = merged.parse().map_err(|_| malformed())?;
     stream
         .into_iter()
@@ -575,6 +579,158 @@ fn pieces_of(merged: &str) -> Result<Vec<TokenStream>, String> {
             _ => Err(malformed()),
         })
         .collect()
+}
+
+/// Byte classes for `is_plain_text`: identifier characters, and punctuation `Punct::new`
+/// takes (the quote aside).
+const WORD: u8 = 1;
+const PUNCT: u8 = 2;
+static CLASS: [u8; 256] = {
+    let mut table = [0u8; 256];
+    let mut b = 0;
+    while b < 128 {
+        let c = b as u8;
+        if c.is_ascii_alphanumeric() || c == b'_' {
+            table[b] = WORD;
+        }
+        if matches!(
+            c,
+            b'=' | b'<'
+                | b'>'
+                | b'!'
+                | b'~'
+                | b'+'
+                | b'-'
+                | b'*'
+                | b'/'
+                | b'%'
+                | b'^'
+                | b'&'
+                | b'|'
+                | b'@'
+                | b'.'
+                | b','
+                | b';'
+                | b':'
+                | b'#'
+                | b'$'
+                | b'?'
+        ) {
+            table[b] = PUNCT;
+        }
+        b += 1;
+    }
+    table
+};
+
+/// Whether `text` holds only the forms the core writes into a merged text, so that the lexer
+/// reads it without error: balanced delimiters; ASCII identifiers and lifetimes; decimal
+/// integers with an integer suffix or none; strings of printable ASCII with simple escapes;
+/// punctuation that starts no comment and no reserved `##` or `#"`; every identifier and
+/// literal followed by a space. Indexing and a table only, since the bridge runs unoptimised.
+fn is_plain_text(text: &[u8]) -> bool {
+    let n = text.len();
+    let mut open: Vec<u8> = Vec::new();
+    let mut i = 0;
+    while i < n {
+        let b = text[i];
+        let start = i;
+        i += 1;
+        if b == b' ' {
+            continue;
+        }
+        let class = CLASS[b as usize];
+        if class == WORD || b == b'\'' {
+            let raw =
+                b == b'r' && i + 1 < n && text[i] == b'#' && CLASS[text[i + 1] as usize] == WORD;
+            if raw {
+                i += 1;
+            }
+            let name = i;
+            if b == b'\''
+                && !(i < n && CLASS[text[i] as usize] == WORD && !text[i].is_ascii_digit())
+            {
+                return false;
+            }
+            while i < n && CLASS[text[i] as usize] == WORD {
+                i += 1;
+            }
+            if i >= n || text[i] != b' ' {
+                return false;
+            }
+            if raw && !can_be_raw(str::from_utf8(&text[name..i]).unwrap_or("_")) {
+                return false;
+            }
+            if b.is_ascii_digit() {
+                let mut suffix = start;
+                while suffix < i && (text[suffix].is_ascii_digit() || text[suffix] == b'_') {
+                    suffix += 1;
+                }
+                let suffixes: [&[u8]; 13] = [
+                    b"", b"u8", b"u16", b"u32", b"u64", b"u128", b"usize", b"i8", b"i16", b"i32",
+                    b"i64", b"i128", b"isize",
+                ];
+                if !suffixes.contains(&&text[suffix..i]) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        if class == PUNCT {
+            let next = if i < n { text[i] } else { b' ' };
+            if (b == b'/' && (next == b'/' || next == b'*'))
+                || (b == b'#' && (next == b'#' || next == b'"'))
+            {
+                return false;
+            }
+            continue;
+        }
+        match b {
+            b'(' | b'[' | b'{' => open.push(b),
+            b')' => {
+                if open.pop() != Some(b'(') {
+                    return false;
+                }
+            }
+            b']' => {
+                if open.pop() != Some(b'[') {
+                    return false;
+                }
+            }
+            b'}' => {
+                if open.pop() != Some(b'{') {
+                    return false;
+                }
+            }
+            b'"' => {
+                loop {
+                    if i >= n {
+                        return false;
+                    }
+                    let c = text[i];
+                    i += 1;
+                    if c == b'"' {
+                        break;
+                    }
+                    if c == b'\\' {
+                        if i >= n
+                            || !matches!(text[i], b'\\' | b'"' | b'\'' | b'n' | b't' | b'r' | b'0')
+                        {
+                            return false;
+                        }
+                        i += 1;
+                    } else if !(b' '..=b'~').contains(&c) {
+                        return false;
+                    }
+                }
+                if i >= n || text[i] != b' ' {
+                    return false;
+                }
+            }
+            _ => return false,
+        }
+    }
+    open.is_empty()
 }
 
 /// Whether `Punct::new` accepts `ch`.
@@ -749,4 +905,44 @@ fn compile_error(message: &str) -> TokenStream {
     ]
     .into_iter()
     .collect()
+}
+
+#[cfg(test)]
+mod tests {
+    use super::is_plain_text;
+
+    #[test]
+    fn merged_text_check_accepts_what_the_core_writes_and_nothing_that_lexes_otherwise() {
+        let accepted = [
+            "(impl :: a :: B for C { fn f ( & self ) -> u8 { 1u8 } } )",
+            "(& 'a T '_ r#type x => 1_000usize \"a \\\" \\\\ \\n b\" # [ doc ] $ ? ~ )",
+            "(a )(b )",
+            "(a / / b # # c )",
+        ];
+        let refused = [
+            "(a //b )",     // a comment
+            "(a /* b */ )", // a comment
+            "(##a )",       // reserved in the 2024 edition
+            "(#\"a\" )",    // a guarded string
+            "(a)",          // an identifier the next token touches
+            "(1.5 )",       // a float
+            "(0x1f )",      // a suffix no integer has
+            "(\"é\" )",     // not ASCII
+            "(\"a\\q\" )",  // an escape the lexer refuses
+            "(\"open )",    // an unterminated string
+            "(' a )",       // a quote without a lifetime
+            "('1 )",        // nor with a number
+            "(r#self )",    // no raw form
+            "(a ] )",       // unbalanced
+            "(a ",          // unclosed
+            "(ünï )",       // not ASCII
+            "(a \\ b )",    // not a token
+        ];
+        for text in accepted {
+            assert!(is_plain_text(text.as_bytes()), "{text}");
+        }
+        for text in refused {
+            assert!(!is_plain_text(text.as_bytes()), "{text}");
+        }
+    }
 }
