@@ -2,6 +2,7 @@
 #include "abi/wire.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace corvel::abi {
@@ -156,8 +157,8 @@ EncodedStream encode(const syntax::TokenStream& tokens) {
 
 namespace {
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+inline bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // An identifier the host's lexer reads back as the host's `Ident::new` (or `new_raw`) makes
 // it: ASCII names only, since the host normalises others.
@@ -203,20 +204,21 @@ bool is_plain_literal(std::string_view t) {
   return !escaped;
 }
 
-std::string_view text_of(const EncodedStream& s, const CvToken& w) {
-  std::string_view text = s.text;
-  return text.substr(w.text_offset, w.text_len);
+// The core builds with -O1, which inlines only what is declared inline: these run per token.
+inline std::string_view text_of(const EncodedStream& s, const CvToken& w) {
+  return {s.text.data() + w.text_offset, w.text_len};
 }
 
-bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }
+inline bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }
 
 }  // namespace
 
 HostStream split_for_host(const EncodedStream& full) {
   const std::vector<CvToken>& records = full.tokens;
   const std::size_t n = records.size();
-  // Per record: whether it goes into the merged text (groups: the whole group).
-  std::vector<bool> text(n, false);
+  // Per record: whether it goes into the merged text (groups: the whole group). A plain
+  // array: std::vector<bool>'s bit proxies are calls at -O1.
+  std::unique_ptr<bool[]> text = std::make_unique<bool[]>(n);
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
     if (w.span != syntax::kCallSite) continue;
@@ -285,6 +287,8 @@ HostStream split_for_host(const EncodedStream& full) {
 
   HostStream out;
   out.merged.reserve(full.text.size() + 2 * n);
+  out.tokens.reserve(n / 2);
+  out.text.reserve(full.text.size() / 2);
   bool in_piece = false;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
