@@ -719,7 +719,7 @@ fn is_plain_text(text: &[u8]) -> bool {
                             return false;
                         }
                         i += 1;
-                    } else if !(b' '..=b'~').contains(&c) {
+                    } else if c < b' ' || c > b'~' {
                         return false;
                     }
                 }
