@@ -628,6 +628,8 @@ static CLASS: [u8; 256] = {
 /// integers with an integer suffix or none; strings of printable ASCII with simple escapes;
 /// punctuation that starts no comment and no reserved `##` or `#"`; every identifier and
 /// literal followed by a space. Indexing and a table only, since the bridge runs unoptimised.
+// Comparisons rather than `RangeInclusive::contains`, which is a call per byte unoptimised.
+#[allow(clippy::manual_range_contains)]
 fn is_plain_text(text: &[u8]) -> bool {
     let n = text.len();
     let mut open: Vec<u8> = Vec::new();
