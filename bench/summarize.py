@@ -243,7 +243,7 @@ def main():
 
     if exp is not None:
         lines += ["", f"### Expansion inside rustc ({args.items} items of one kind per crate, "
-                  "`cargo check`, dependencies prebuilt)", "",
+                  "dependencies prebuilt)", "",
                   "Per item, (macro_expand_crate + parse_crate) of the crate minus that of the "
                   "same items without macros, per round (rustc run with `-Zunpretty=expanded`, "
                   "which stops after these passes):", "",
