@@ -18,7 +18,6 @@
 namespace corvel::make_ule {
 namespace {
 
-using syntax::Error;
 using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
@@ -140,7 +139,7 @@ TokenStream make_hash_impl(const Token& ule_name) {
 TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
                                  const syntax::Fields& body, const utils::CorvelAttrs& attrs) {
   if (body.fields.empty()) {
-    return syntax::to_compile_error(Error{std::string(messages::kEmptyStruct), item.span()});
+    return syntax::compile_error_at(messages::kEmptyStruct, item.span());
   }
   const std::vector<utils::FieldInfo> fields = utils::FieldInfo::make_list(item, body.fields);
 
@@ -159,7 +158,7 @@ TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name, const
 
 TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   if (!item.generics.params.empty()) {
-    return syntax::to_compile_error(Error{std::string(messages::kGenerics), item.generics_span()});
+    return syntax::compile_error_at(messages::kGenerics, item.generics_span());
   }
   const syntax::Span item_span = item.span();
   syntax::Result<utils::CorvelAttrs> attrs =
@@ -185,8 +184,7 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
     case syntax::ItemKind::Enum:
       generated = make_ule_enum_impl(name, ule_name, item, item.variants, *attrs);
       break;
-    case syntax::ItemKind::Union:
-      return syntax::to_compile_error(Error{std::string(messages::kUnion), item_span});
+    case syntax::ItemKind::Union: return syntax::compile_error_at(messages::kUnion, item_span);
   }
 
   TokenStream out = item.print();

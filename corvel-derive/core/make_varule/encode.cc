@@ -15,29 +15,26 @@ using utils::FieldInfo;
 
 namespace {
 
-// Joins `items` with commas, without a trailing one.
-TokenStream comma_separated(const std::vector<TokenStream>& items) { return syntax::join(items); }
+// How the length of the tail is asked for: the infallible or the fallible way.
+struct LengthCalls {
+  std::string_view field_method;  // each field's encoder
+  std::string_view tail_method;   // the multi-field layout's, over the fields' lengths
+  bool unwrap;                    // each field's length is a `Result`, unwrapped with `?`
+};
+constexpr LengthCalls kLength = {"encode_var_ule_len", "compute_encoded_len_for", false};
+constexpr LengthCalls kTryLength = {"try_encode_var_ule_len", "try_compute_encoded_len_for", true};
 
-// `{len_0}, {len_1}, ...`: every unsized field's own encoded length.
-TokenStream field_lengths(const UnsizedFields& unsized_fields) {
-  const TokenStream nothing;
-  std::vector<TokenStream> lengths;
-  for (const UnsizedField& field : unsized_fields.fields()) {
-    lengths.push_back(field.encode_func("encode_var_ule_len", nothing));
-  }
-  return comma_separated(lengths);
-}
-
-// `{len_0}?, {len_1}?, ...`: every unsized field's own fallible encoded length, unwrapped.
-TokenStream try_field_lengths(const UnsizedFields& unsized_fields) {
+// `{len_0}, {len_1}, ...`: every unsized field's own encoded length (each with `?` when the
+// calls are fallible).
+TokenStream field_lengths(const UnsizedFields& unsized_fields, const LengthCalls& calls) {
   static const Template kUnwrap("#len?");
   const TokenStream nothing;
   std::vector<TokenStream> lengths;
   for (const UnsizedField& field : unsized_fields.fields()) {
-    lengths.push_back(
-        kUnwrap.expand({{"len", field.encode_func("try_encode_var_ule_len", nothing)}}));
+    TokenStream length = field.encode_func(calls.field_method, nothing);
+    lengths.push_back(calls.unwrap ? kUnwrap.expand({{"len", length}}) : std::move(length));
   }
-  return comma_separated(lengths);
+  return syntax::join(lengths);
 }
 
 // Copies one sized field's ULE bytes to `dst[start..start + size]`.
@@ -73,21 +70,20 @@ TokenStream UnsizedField::encode_func(std::string_view method, const TokenStream
                        {"extra", extra}});
 }
 
-TokenStream UnsizedFields::encode_len() const {
+// The one field's own length, or the multi-field layout's over every field's.
+TokenStream tail_length(const UnsizedFields& tail, const LengthCalls& calls) {
   static const Template kMultiLen(
-      "corvel::ule::MultiFieldsULE::<#n, #format>::compute_encoded_len_for([#lengths])");
-  if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_len", TokenStream());
-  return kMultiLen.expand(
-      {{"n", count_literal()}, {"format", format_}, {"lengths", field_lengths(*this)}});
+      "corvel::ule::MultiFieldsULE::<#n, #format>::#method([#lengths])");
+  if (tail.fields().size() == 1) return tail.fields()[0].encode_func(calls.field_method, {});
+  return kMultiLen.expand({{"n", tail.count_literal()},
+                           {"format", tail.format()},
+                           {"method", syntax::make_ident(calls.tail_method)},
+                           {"lengths", field_lengths(tail, calls)}});
 }
 
-TokenStream UnsizedFields::try_encode_len() const {
-  static const Template kMultiTryLen(
-      "corvel::ule::MultiFieldsULE::<#n, #format>::try_compute_encoded_len_for([#lengths])");
-  if (fields_.size() == 1) return fields_[0].encode_func("try_encode_var_ule_len", TokenStream());
-  return kMultiTryLen.expand(
-      {{"n", count_literal()}, {"format", format_}, {"lengths", try_field_lengths(*this)}});
-}
+TokenStream UnsizedFields::encode_len() const { return tail_length(*this, kLength); }
+
+TokenStream UnsizedFields::try_encode_len() const { return tail_length(*this, kTryLength); }
 
 TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
   if (fields_.size() == 1) return fields_[0].encode_func("encode_var_ule_write", out);
@@ -112,7 +108,7 @@ TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
                                        {"i", tail_position_literal(i)},
                                        {"enc", enc}});
   }
-  return kMultiWrite.expand({{"lengths", field_lengths(*this)},
+  return kMultiWrite.expand({{"lengths", field_lengths(*this, kLength)},
                              {"n", count_literal()},
                              {"format", format_},
                              {"out", out},

@@ -51,7 +51,7 @@ TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
                                   syntax::Span item_span, bool skip_from) {
   if (!unsized_fields.has_tv()) return TokenStream();
   if (!lifetime) {
-    return syntax::to_compile_error(syntax::Error{std::string(messages::kNoLifetime), item_span});
+    return syntax::compile_error_at(messages::kNoLifetime, item_span);
   }
   static const Template kSizedInit(
       "#setter <#field_ty as corvel::ule::AsULE>::from_unaligned(other.#accessor)");
