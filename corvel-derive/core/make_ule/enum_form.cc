@@ -206,9 +206,9 @@ TokenStream make_variant_check(const Token& name, const syntax::Item& item,
 }  // namespace
 
 std::optional<std::uint64_t> get_expr_int(const TokenStream& tokens, syntax::TokenRange expr) {
-  std::optional<std::uint32_t> literal = syntax::single_literal(tokens, expr);
+  std::optional<syntax::TokenIndex> literal = syntax::single_literal(tokens, expr);
   if (!literal) return std::nullopt;
-  return syntax::integer_literal_value(tokens[*literal].text);
+  return syntax::integer_literal_value(syntax::token_at(tokens, *literal).text);
 }
 
 TokenStream make_ule_enum_impl(const Token& name, const Token& ule_name, const syntax::Item& item,

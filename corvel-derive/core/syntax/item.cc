@@ -19,7 +19,7 @@ bool Generics::has_type_or_const() const {
 
 Span Item::generics_span() const {
   if (generics.list) return tokens.span_of(*generics.list);
-  if (name < tokens.size()) return Span::of(tokens[name].span);
+  if (name.value < tokens.size()) return Span::of(tok(name).span);
   return Span::call_site();
 }
 

@@ -5,13 +5,10 @@
 #include <optional>
 #include <vector>
 
+#include "syntax/handles.h"
 #include "syntax/token.h"
 
 namespace corvel::syntax {
-
-/// Index into `Item::types`.
-using TypeId = std::uint32_t;
-inline constexpr TypeId kNoType = 0xffffffffu;
 
 /// An outer attribute `#[path args]`.
 struct Attribute {
@@ -20,9 +17,9 @@ struct Attribute {
   TokenRange tokens;  // `#` through the closing `]`
   TokenRange path;    // the path tokens inside the brackets
   bool leading_colon = false;
-  std::vector<std::uint32_t> segments;  // token index of each path segment's identifier
+  std::vector<TokenIndex> segments;  // each path segment's identifier
   ArgsKind args_kind = ArgsKind::None;
-  std::uint32_t args_group = 0;  // Delimited: index of the argument group's Open token
+  TokenIndex args_group;  // Delimited: the argument group's Open token
   TokenRange args;  // Delimited: the tokens inside the group; NameValue: the tokens after `=`
 };
 
@@ -49,7 +46,7 @@ struct GenericArg {
 /// One segment of a path: an identifier and optional arguments.
 struct PathSegment {
   enum class ArgsKind : std::uint8_t { None, Angle, Paren };
-  std::uint32_t ident = 0;  // token index
+  TokenIndex ident;
   ArgsKind args_kind = ArgsKind::None;
   TokenRange args_tokens;          // `<...>` or `(...) -> R`, delimiters included
   std::vector<GenericArg> args;    // Angle only
@@ -122,7 +119,7 @@ struct Generics {
 struct Field {
   std::vector<Attribute> attrs;
   Visibility vis;
-  std::optional<std::uint32_t> name;  // token index; absent for tuple fields
+  std::optional<TokenIndex> name;  // absent for tuple fields
   TypeId ty = kNoType;
   TokenRange tokens;  // attributes through the end of the type
 };
@@ -132,17 +129,23 @@ struct Fields {
   enum class Kind : std::uint8_t { Named, Unnamed, Unit };
   Kind kind = Kind::Unit;
   std::vector<Field> fields;
-  std::uint32_t group = 0;  // Open token of the field group (Named/Unnamed)
+  TokenIndex group;  // Open token of the field group (Named/Unnamed)
 };
 
 /// One enum variant.
 struct Variant {
   std::vector<Attribute> attrs;
-  std::uint32_t name = 0;  // token index
+  TokenIndex name;
   Fields fields;
   std::optional<TokenRange> discriminant;  // the expression after `=`
   TokenRange tokens;  // attributes through the discriminant
 };
+
+/// The token at `index` of `tokens`, for token indexes into a stream that is not an item's
+/// (`parse_ident`, `single_literal`).
+inline const Token& token_at(const TokenStream& tokens, TokenIndex index) {
+  return tokens[index.value];
+}
 
 enum class ItemKind : std::uint8_t { Struct, Enum, Union };
 
@@ -152,20 +155,22 @@ struct Item {
   std::vector<Attribute> attrs;
   Visibility vis;
   ItemKind kind = ItemKind::Struct;
-  std::uint32_t keyword = 0;  // `struct`, `enum` or `union`
-  std::uint32_t name = 0;     // token index of the identifier
+  TokenIndex keyword;  // `struct`, `enum` or `union`
+  TokenIndex name;     // the identifier
   Generics generics;
   Fields fields;                  // Struct and Union
   std::vector<Variant> variants;  // Enum
-  std::uint32_t variants_group = 0;
+  TokenIndex variants_group;      // Open token of the variant group
   std::vector<TypeNode> types;  // every type node of the item, addressed by TypeId
 
   /// Ranges left out when the item is printed back (removed attributes).
   std::vector<TokenRange> removed;
 
-  const Token& tok(std::uint32_t i) const { return tokens[i]; }
-  const Token& name_token() const { return tokens[name]; }
-  const TypeNode& type(TypeId id) const { return types[id]; }
+  /// The token behind one of this item's token indexes.
+  const Token& tok(TokenIndex i) const { return tokens[i.value]; }
+  const Token& name_token() const { return tok(name); }
+  /// The type node behind one of this item's type ids (never `kNoType`).
+  const TypeNode& type(TypeId id) const { return types[id.value]; }
   Span span() const { return tokens.span_of(tokens.all()); }
   Span span_of(TokenRange r) const { return tokens.span_of(r); }
   /// Span of the generic parameter list, or of the name when there is none.

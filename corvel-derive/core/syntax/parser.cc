@@ -29,7 +29,7 @@ Result<Item> parse_item(TokenStream tokens) {
   return item;
 }
 
-Result<std::uint32_t> parse_ident(const TokenStream& tokens) {
+Result<TokenIndex> parse_ident(const TokenStream& tokens) {
   if (tokens.empty()) {
     return Error{"unexpected end of input, expected identifier", Span::call_site()};
   }
@@ -41,18 +41,18 @@ Result<std::uint32_t> parse_ident(const TokenStream& tokens) {
                  Span::of(t.span)};
   }
   if (tokens.size() > 1) return Error{"unexpected token", Span::of(tokens[1].span)};
-  return 0u;
+  return TokenIndex{0};
 }
 
-std::optional<std::vector<std::uint32_t>> parse_ident_list(const TokenStream& tokens,
-                                                           TokenRange range) {
+std::optional<std::vector<TokenIndex>> parse_ident_list(const TokenStream& tokens,
+                                                        TokenRange range) {
   if (range.end > tokens.size()) return std::nullopt;
-  std::vector<std::uint32_t> idents;
+  std::vector<TokenIndex> idents;
   std::uint32_t i = range.begin;
   while (i < range.end) {
     const Token& t = tokens[i];
     if (!t.is_ident() || is_keyword(t.text)) return std::nullopt;
-    idents.push_back(i++);
+    idents.emplace_back(i++);
     if (i == range.end) break;
     if (!tokens[i].is_punct(',')) return std::nullopt;
     ++i;
@@ -109,7 +109,7 @@ std::optional<std::uint64_t> integer_literal_value(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<std::uint32_t> single_literal(const TokenStream& tokens, TokenRange range) {
+std::optional<TokenIndex> single_literal(const TokenStream& tokens, TokenRange range) {
   if (range.end > tokens.size()) return std::nullopt;
   // Peel invisible groups that span the whole range.
   while (range.size() >= 2 && tokens[range.begin].is_open(Delimiter::None) &&
@@ -117,7 +117,7 @@ std::optional<std::uint32_t> single_literal(const TokenStream& tokens, TokenRang
     range = TokenRange{range.begin + 1, range.end - 1};
   }
   if (range.size() != 1 || !tokens[range.begin].is_literal()) return std::nullopt;
-  return range.begin;
+  return TokenIndex{range.begin};
 }
 
 }  // namespace corvel::syntax

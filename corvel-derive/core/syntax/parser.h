@@ -26,12 +26,12 @@ Result<Item> parse_item(TokenStream tokens);
 /// "unexpected end of input, expected identifier", "expected identifier, found keyword `{}`",
 /// "expected identifier", or "unexpected token" at the first extra token.
 /// Returns the index of the identifier token.
-Result<std::uint32_t> parse_ident(const TokenStream& tokens);
+Result<TokenIndex> parse_ident(const TokenStream& tokens);
 
 /// Parses `tokens[range]` as zero or more non-keyword identifiers separated by commas with an
 /// optional trailing comma. Returns their token indexes, or nothing on any other shape.
-std::optional<std::vector<std::uint32_t>> parse_ident_list(const TokenStream& tokens,
-                                                           TokenRange range);
+std::optional<std::vector<TokenIndex>> parse_ident_list(const TokenStream& tokens,
+                                                        TokenRange range);
 
 /// True when `text` is a strict or reserved keyword of the 2018+ editions (or `_`).
 /// Raw identifiers (`r#...`) are never keywords.
@@ -42,6 +42,6 @@ bool is_keyword(std::string_view text);
 std::optional<std::uint64_t> integer_literal_value(std::string_view text);
 
 /// Seen through invisible groups, the single literal token that `tokens[range]` consists of.
-std::optional<std::uint32_t> single_literal(const TokenStream& tokens, TokenRange range);
+std::optional<TokenIndex> single_literal(const TokenStream& tokens, TokenRange range);
 
 }  // namespace corvel::syntax

@@ -43,9 +43,9 @@ bool Parser::parse_generic_param(GenericParam& param) {
   } else if (peek_ident("const")) {
     param.kind = GenericParam::Kind::Const;
     ++pos_;
-    std::uint32_t name = 0;
+    TokenIndex name;
     if (!parse_name(&name)) return false;
-    param.name = TokenRange{name, name + 1};
+    param.name = TokenRange{name.value, name.value + 1};
     if (!peek_colon()) return expected("`:`");
     param.has_colon = true;
     ++pos_;
@@ -67,9 +67,9 @@ bool Parser::parse_generic_param(GenericParam& param) {
     }
   } else {
     param.kind = GenericParam::Kind::Type;
-    std::uint32_t name = 0;
+    TokenIndex name;
     if (!parse_name(&name)) return false;
-    param.name = TokenRange{name, name + 1};
+    param.name = TokenRange{name.value, name.value + 1};
     if (peek_colon()) {
       param.has_colon = true;
       ++pos_;

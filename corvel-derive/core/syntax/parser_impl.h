@@ -192,7 +192,7 @@ class Parser {
   bool parse_attribute_content(Attribute& attr);
   bool parse_visibility(Visibility& vis);
   bool parse_pub_restriction();
-  bool parse_name(std::uint32_t* out);
+  bool parse_name(TokenIndex* out);
   bool parse_struct_body();
   bool parse_named_fields(Fields& fields);
   bool parse_unnamed_fields(Fields& fields);
@@ -214,7 +214,7 @@ class Parser {
   TypeId push_type(TypeNode node, std::uint32_t start) {
     node.tokens = TokenRange{start, pos_};
     item_.types.push_back(std::move(node));
-    return static_cast<TypeId>(item_.types.size() - 1);
+    return TypeId{static_cast<std::uint32_t>(item_.types.size() - 1)};
   }
   TypeId parse_invisible_type();
   TypeId parse_paren_or_tuple_type();
@@ -224,7 +224,7 @@ class Parser {
   TypeId parse_path_type(bool allow_plus);
   bool parse_path(TypeNode& node);
   bool parse_path_or_fragment(TypeNode& node);
-  bool parse_simple_path(std::vector<std::uint32_t>* segments);
+  bool parse_simple_path(std::vector<TokenIndex>* segments);
   bool parse_path_segments(TypeNode& node);
   bool parse_angle_args(PathSegment& segment, std::uint32_t start);
   bool parse_generic_arg(GenericArg& arg);

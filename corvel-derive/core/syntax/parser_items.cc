@@ -42,7 +42,7 @@ Status Parser::run() {
     expected("one of: `struct`, `enum`, `union`");
     return error_;
   }
-  item_.keyword = pos_++;
+  item_.keyword = TokenIndex{pos_++};
   if (!parse_name(&item_.name) || !parse_generics(item_.generics)) return error_;
   switch (item_.kind) {
     case ItemKind::Struct:
@@ -107,7 +107,7 @@ bool Parser::parse_attribute_content(Attribute& attr) {
   // `#[$path(..)]` and `#[$path = ..]`: the path alone is the group.
   std::uint32_t path_begin = pos_;
   if (!parse_simple_path(&attr.segments)) return false;
-  attr.leading_colon = tok(attr.segments[0] - 1).is_punct(':');
+  attr.leading_colon = tok(attr.segments[0].value - 1).is_punct(':');
   attr.path = TokenRange{path_begin, pos_};
   if (at_end()) {
     attr.args_kind = Attribute::ArgsKind::None;
@@ -116,7 +116,7 @@ bool Parser::parse_attribute_content(Attribute& attr) {
   const Token& t = tok(pos_);
   if (t.is_open() && t.delim != Delimiter::None) {
     attr.args_kind = Attribute::ArgsKind::Delimited;
-    attr.args_group = pos_;
+    attr.args_group = TokenIndex{pos_};
     attr.args = TokenRange{pos_ + 1, t.partner};
     pos_ = t.partner + 1;
     return at_end() || unexpected_token();
@@ -179,14 +179,14 @@ bool Parser::parse_pub_restriction() {
   return true;
 }
 
-bool Parser::parse_name(std::uint32_t* out) {
+bool Parser::parse_name(TokenIndex* out) {
   const Token* t = peek();
   if (t == nullptr || !t->is_ident()) return expected("identifier");
   if (is_keyword(t->text)) {
     return fail("expected identifier, found keyword `" + std::string(t->text) + "`",
                 Span::of(t->span));
   }
-  *out = pos_++;
+  *out = TokenIndex{pos_++};
   return true;
 }
 
@@ -217,12 +217,12 @@ bool Parser::parse_struct_body() {
 
 bool Parser::parse_named_fields(Fields& fields) {
   fields.kind = Fields::Kind::Named;
-  fields.group = pos_;
+  fields.group = TokenIndex{pos_};
   return parse_comma_list([&] {
     Field field;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
-    std::uint32_t name = 0;
+    TokenIndex name;
     if (!parse_name(&name)) return false;
     field.name = name;
     if (!peek_colon()) return expected("`:`");
@@ -237,7 +237,7 @@ bool Parser::parse_named_fields(Fields& fields) {
 
 bool Parser::parse_unnamed_fields(Fields& fields) {
   fields.kind = Fields::Kind::Unnamed;
-  fields.group = pos_;
+  fields.group = TokenIndex{pos_};
   return parse_comma_list([&] {
     Field field;
     std::uint32_t start = pos_;
@@ -251,7 +251,7 @@ bool Parser::parse_unnamed_fields(Fields& fields) {
 }
 
 bool Parser::parse_variants() {
-  item_.variants_group = pos_;
+  item_.variants_group = TokenIndex{pos_};
   return parse_comma_list([&] {
     Variant variant;
     std::uint32_t start = pos_;

@@ -118,7 +118,7 @@ TypeId Parser::parse_invisible_type() {
     return kNoType;
   }
   leave_group(saved);
-  TypeNode& node = item_.types[inner];
+  TypeNode& node = item_.types[inner.value];
   // `&'static dyn A + B` only means the same with the grouping kept (`&'static (dyn A + B)`);
   // other types print flattened. A group directly inside already gives the parentheses.
   const Token& first = tok(node.tokens.begin);
@@ -321,7 +321,7 @@ bool Parser::parse_path_or_fragment(TypeNode& node) {
   return true;
 }
 
-bool Parser::parse_simple_path(std::vector<std::uint32_t>* segments) {
+bool Parser::parse_simple_path(std::vector<TokenIndex>* segments) {
   // `a::b` without generic arguments, or a `$path` holding one; any identifier is a
   // segment, keywords included (`#[crate::x]`, `#[unsafe(no_mangle)]`, `pub(in crate)`).
   if (peek_open(Delimiter::None)) {
@@ -339,7 +339,7 @@ bool Parser::parse_simple_path(std::vector<std::uint32_t>* segments) {
   while (true) {
     const Token* t = peek();
     if (t == nullptr || !t->is_ident()) return expected("identifier");
-    if (segments != nullptr) segments->push_back(pos_);
+    if (segments != nullptr) segments->push_back(TokenIndex{pos_});
     ++pos_;
     if (!peek_path_sep()) return true;
     pos_ += 2;
@@ -355,7 +355,7 @@ bool Parser::parse_path_segments(TypeNode& node) {
                   Span::of(t->span));
     }
     PathSegment segment;
-    segment.ident = pos_++;
+    segment.ident = TokenIndex{pos_++};
     if (peek_punct('<')) {
       if (!parse_angle_args(segment, pos_)) return false;
     } else if (peek_path_sep() && peek_punct('<', 2)) {
@@ -407,7 +407,7 @@ bool Parser::parse_generic_arg(GenericArg& arg) {
     bool constraint = peek_colon();
     if (binding || constraint) {
       // `Name = ..` and `Name: ..` need a bare name, perhaps with generic arguments.
-      const TypeNode& name = item_.types[ty];
+      const TypeNode& name = item_.type(ty);
       if (name.kind != TypeNode::Kind::Path || name.qualified || name.leading_colon ||
           name.segments.size() != 1 ||
           name.segments[0].args_kind == PathSegment::ArgsKind::Paren ||

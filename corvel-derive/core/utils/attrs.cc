@@ -100,12 +100,12 @@ std::vector<Attribute> extract_corvel_attributes(Item& item, std::vector<Attribu
   return corvel;
 }
 
-syntax::Result<std::vector<std::uint32_t>> extract_parenthetical_corvel_attrs(
+syntax::Result<std::vector<syntax::TokenIndex>> extract_parenthetical_corvel_attrs(
     const Item& item, std::vector<Attribute>& corvel, std::string_view name) {
-  std::vector<std::uint32_t> identifiers;
+  std::vector<syntax::TokenIndex> identifiers;
   std::optional<Error> pending;
   for (const Attribute& attr : take_named(item, corvel, name)) {
-    std::optional<std::vector<std::uint32_t>> list = ident_list_attribute(item, attr);
+    std::optional<std::vector<syntax::TokenIndex>> list = ident_list_attribute(item, attr);
     if (!list) {
       // Every attribute is still read so that all of them leave the item; the last bad one wins.
       pending = Error{takes_identifier_list(name), item.span_of(attr.tokens)};
@@ -158,13 +158,13 @@ syntax::Result<CorvelAttrs> extract_attributes_common(Item& item, Span span, boo
   }
 
   CorvelAttrs attrs;
-  for (std::uint32_t ident : *derive) {
+  for (syntax::TokenIndex ident : *derive) {
     const Token& token = item.tok(ident);
     if (!apply_option(kDeriveWords, token.text, for_varule, attrs)) {
       return Error{unknown_option(macro, "derive", token.text), Span::of(token.span)};
     }
   }
-  for (std::uint32_t ident : *skip) {
+  for (syntax::TokenIndex ident : *skip) {
     const Token& token = item.tok(ident);
     if (!apply_option(kSkipWords, token.text, for_varule, attrs)) {
       return Error{unknown_option(macro, "skip_derive", token.text), Span::of(token.span)};

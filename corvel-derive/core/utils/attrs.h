@@ -32,7 +32,7 @@ std::vector<syntax::Attribute> extract_corvel_attributes(syntax::Item& item,
 /// Removes the helper attributes called `name` from `corvel` and joins their identifier lists.
 /// Error: "#[corvel::{name}(..)] takes in a comma separated list of identifiers" at the last
 /// unparsable one. Returns token indexes into `item.tokens`.
-syntax::Result<std::vector<std::uint32_t>> extract_parenthetical_corvel_attrs(
+syntax::Result<std::vector<syntax::TokenIndex>> extract_parenthetical_corvel_attrs(
     const syntax::Item& item, std::vector<syntax::Attribute>& corvel, std::string_view name);
 
 /// Removes the helper attributes called `name` from `corvel` and returns the one argument

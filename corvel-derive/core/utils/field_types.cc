@@ -60,9 +60,9 @@ std::optional<Error> wide_slice_element(const Item& item, TypeId field_ty, TypeI
 std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::string_view macro) {
   const syntax::TokenRange tokens = item.type(ty).tokens;
   for (std::uint32_t i = tokens.begin; i + 1 < tokens.end; ++i) {
-    const syntax::Token& quote = item.tok(i);
-    if (!quote.is_punct('\'') || !item.tok(i + 1).is_ident()) continue;
-    if (item.tok(i + 1).is_ident("static")) continue;
+    const syntax::Token& quote = item.tokens[i];
+    if (!quote.is_punct('\'') || !item.tokens[i + 1].is_ident()) continue;
+    if (item.tokens[i + 1].is_ident("static")) continue;
     return at_type(item, ty, fill(messages::kBorrowingSized, {macro}));
   }
   return std::nullopt;

@@ -13,8 +13,8 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-std::optional<std::vector<std::uint32_t>> ident_list_attribute(const Item& item,
-                                                               const Attribute& attr) {
+std::optional<std::vector<syntax::TokenIndex>> ident_list_attribute(const Item& item,
+                                                                    const Attribute& attr) {
   // `#[name]` and `#[name = value]` have no list to read; `#[name[..]]` is not the
   // `name(a, b)` form either.
   if (attr.args_kind != Attribute::ArgsKind::Delimited) return std::nullopt;
@@ -39,7 +39,7 @@ ReprInfo ReprInfo::compute(const Item& item, const std::vector<Attribute>& attrs
     // `repr(C, packed(2))` never passes for the byte-exact `repr(C, packed)`.
     auto idents = ident_list_attribute(item, attr);
     if (!idents) continue;
-    for (std::uint32_t index : *idents) {
+    for (syntax::TokenIndex index : *idents) {
       const Token& ident = item.tok(index);
       if (ident.is_ident("C") || ident.is_ident("c")) info.repr_c = true;
       if (ident.is_ident("transparent")) info.repr_transparent = true;

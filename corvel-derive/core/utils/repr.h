@@ -13,8 +13,8 @@ namespace corvel::utils {
 /// Parses an attribute's argument list as comma-separated non-keyword identifiers (optional
 /// trailing comma, possibly empty). Nothing when the attribute has no parenthesised list or
 /// the list has any other shape. Returns token indexes into `item.tokens`.
-std::optional<std::vector<std::uint32_t>> ident_list_attribute(const syntax::Item& item,
-                                                               const syntax::Attribute& attr);
+std::optional<std::vector<syntax::TokenIndex>> ident_list_attribute(const syntax::Item& item,
+                                                                    const syntax::Attribute& attr);
 
 /// Which `repr` arguments an item carries.
 struct ReprInfo {

@@ -218,7 +218,7 @@ TEST(MakeVarUleTest, GeneratedIdentifiersCarryTheirSpans) {
   const std::string source = "struct Foo<'a>(u8, Cow<'a, str>, &'a [u8]);";
   const syntax::Item input = parse(source);
   auto field_span = [&](std::size_t i) {
-    return input.tok(input.fields.fields[i].tokens.begin).span;
+    return input.tokens[input.fields.fields[i].tokens.begin].span;
   };
   const syntax::SpanId ule_span = 9000;
   const syntax::TokenStream out =

@@ -37,7 +37,7 @@ std::string describe_args(const Item& item, const PathSegment& segment) {
           case GenericArg::Kind::Type: out += describe_type(item, arg.type); break;
           case GenericArg::Kind::Const: out += "const " + text(item, arg.tokens); break;
           case GenericArg::Kind::AssocType:
-            out += "assoc " + std::string(item.tok(arg.tokens.begin).text) + "=" +
+            out += "assoc " + std::string(item.tokens[arg.tokens.begin].text) + "=" +
                    describe_type(item, arg.type);
             break;
           case GenericArg::Kind::AssocConst: out += "assoc-const " + text(item, arg.tokens); break;
@@ -62,7 +62,7 @@ std::string describe_args(const Item& item, const PathSegment& segment) {
 
 // A compact nested form of a type node: `ref('a mut path(T))`, `path(a::b<path(C)>)`.
 std::string describe_type(const Item& item, TypeId id) {
-  if (id == kNoType || id >= item.types.size()) return "<no type>";
+  if (id == kNoType || id.value >= item.types.size()) return "<no type>";
   const TypeNode& node = item.type(id);
   auto elem = [&] { return describe_type(item, node.elem); };
   switch (node.kind) {
@@ -484,16 +484,16 @@ TEST(ParseItem, InvisibleGroupsAroundTypesAreSeenThrough) {
   EXPECT_EQ(describe_type(item, f[5].ty), "slice(path(u8))");
   // The node covers the group's delimiters.
   const TypeNode& a = item.type(f[0].ty);
-  EXPECT_TRUE(item.tok(a.tokens.begin).is_open(Delimiter::None));
-  EXPECT_TRUE(item.tok(a.tokens.end - 1).is_close());
+  EXPECT_TRUE(item.tokens[a.tokens.begin].is_open(Delimiter::None));
+  EXPECT_TRUE(item.tokens[a.tokens.end - 1].is_close());
   // Only trait objects and impl types keep their grouping, and only once; other types
   // print without it.
-  EXPECT_FALSE(item.tok(a.tokens.begin).none_as_parens);
-  EXPECT_TRUE(item.tok(a.tokens.begin).none_flatten);
-  EXPECT_TRUE(item.tok(a.tokens.end - 1).none_flatten);
+  EXPECT_FALSE(item.tokens[a.tokens.begin].none_as_parens);
+  EXPECT_TRUE(item.tokens[a.tokens.begin].none_flatten);
+  EXPECT_TRUE(item.tokens[a.tokens.end - 1].none_flatten);
   const TypeNode& b = item.type(item.type(f[1].ty).elem);
-  EXPECT_TRUE(item.tok(b.tokens.begin).none_as_parens);
-  EXPECT_TRUE(item.tok(b.tokens.end - 1).none_as_parens);
+  EXPECT_TRUE(item.tokens[b.tokens.begin].none_as_parens);
+  EXPECT_TRUE(item.tokens[b.tokens.end - 1].none_as_parens);
   EXPECT_TOKENS(item.tokens,
                 "struct S<T: Clone + ?Sized> { a: u8, b: &'static (dyn Fn() + Sync), "
                 "c: (impl Tr), d: Vec<u8>, e: Foo<3>, f: [u8] }");
@@ -507,7 +507,7 @@ TEST(ParseItem, InvisibleGroupsElsewhere) {
             "  field [pub] b: path(u8)\n");
   EXPECT_EQ(item.fields.fields[0].vis.tokens.size(), 2u);
   // As parentheses, the attribute's content would not be an attribute.
-  EXPECT_TRUE(item.tok(item.attrs[0].tokens.begin + 2).none_flatten);
+  EXPECT_TRUE(item.tokens[item.attrs[0].tokens.begin + 2].none_flatten);
 
   // `$lt` fragments: a lifetime in an invisible group, wherever a lifetime may stand.
   Item lt = parse_invisible_or_die(
@@ -527,7 +527,7 @@ TEST(ParseItem, InvisibleGroupsElsewhere) {
   EXPECT_TOKENS(e.tokens, "enum E { A = (1 + 2) * 3, B = 5, C = 7, D = (4), E = }");
   EXPECT_EQ(single_literal(e.tokens, *e.variants[0].discriminant), std::nullopt);
   for (std::size_t v : {1, 2}) {
-    std::optional<std::uint32_t> lit = single_literal(e.tokens, *e.variants[v].discriminant);
+    std::optional<TokenIndex> lit = single_literal(e.tokens, *e.variants[v].discriminant);
     ASSERT_TRUE(lit) << v;
     EXPECT_TRUE(e.tok(*lit).is_literal());
   }
@@ -557,9 +557,9 @@ TEST(ParseItem, InvisibleGroupsAroundPathsAndLiterals) {
     Item item = parse_invisible_or_die(c.source);
     EXPECT_TOKENS(item.tokens, c.printed);
     for (std::uint32_t i = 0; i < item.tokens.size(); ++i) {
-      const Token& t = item.tok(i);
+      const Token& t = item.tokens[i];
       if (!t.is_open(Delimiter::None)) continue;
-      EXPECT_TRUE(t.none_flatten && item.tok(t.partner).none_flatten)
+      EXPECT_TRUE(t.none_flatten && item.tokens[t.partner].none_flatten)
           << "group at token " << i << " of " << c.source;
     }
   }
@@ -693,10 +693,10 @@ TEST(ParseIdent, AcceptsExactlyOneNonKeywordIdentifier) {
   };
   for (const IdentCase& c : cases) {
     TokenStream tokens = lex_or_die(c.source);
-    Result<std::uint32_t> result = parse_ident(tokens);
+    Result<TokenIndex> result = parse_ident(tokens);
     if (c.message.empty()) {
       ASSERT_TRUE(result.ok()) << c.source;
-      EXPECT_EQ(*result, 0u);
+      EXPECT_EQ(*result, TokenIndex{0});
       continue;
     }
     ASSERT_FALSE(result.ok()) << c.source;
@@ -732,7 +732,7 @@ TEST(ParseIdentList, CommaSeparatedIdentifiersOnly) {
     ASSERT_EQ(result.has_value(), c.expected.has_value()) << c.source;
     if (!result) continue;
     List names;
-    for (std::uint32_t i : *result) names.push_back(tokens[i].text);
+    for (TokenIndex i : *result) names.push_back(token_at(tokens, i).text);
     EXPECT_EQ(names, *c.expected) << c.source;
   }
   // Only the given range is read.
@@ -789,7 +789,7 @@ TEST(IntegerLiteralValue, IntegersOfAnyRadixThatFit64Bits) {
 TEST(SingleLiteral, OneLiteralTokenOnly) {
   for (std::string_view source : {"5", "\"s\"", "b'x'", "1.5"}) {
     TokenStream tokens = lex_or_die(source);
-    EXPECT_EQ(single_literal(tokens, tokens.all()), 0u) << source;
+    EXPECT_EQ(single_literal(tokens, tokens.all()), TokenIndex{0}) << source;
   }
   for (std::string_view source : {"", "-5", "a", "true", "5 6", "(5)", "{ 5 }"}) {
     TokenStream tokens = lex_or_die(source);

@@ -18,12 +18,12 @@ using syntax::TokenStream;
 using testing::parse_item_or_die;
 
 // Index of the first token of `item` with the given text (fails the test when absent).
-std::uint32_t find_token(const Item& item, std::string_view text) {
+syntax::TokenIndex find_token(const Item& item, std::string_view text) {
   for (std::uint32_t i = 0; i < item.tokens.size(); ++i) {
-    if (item.tok(i).text == text) return i;
+    if (item.tokens[i].text == text) return syntax::TokenIndex{i};
   }
   ADD_FAILURE() << "no token `" << text << "` in the item";
-  return 0;
+  return syntax::TokenIndex{};
 }
 
 TEST(WrapFieldInitsTest, BracketsFollowTheBody) {
@@ -78,7 +78,7 @@ TEST(FieldInfoTest, UnnamedFields) {
   const std::vector<FieldInfo> list = FieldInfo::make_list(item, item.fields.fields);
   ASSERT_EQ(list.size(), 3u);
   const FieldInfo& third = list[2];
-  const syntax::SpanId field_start = item.tok(item.fields.fields[2].tokens.begin).span;
+  const syntax::SpanId field_start = item.tokens[item.fields.fields[2].tokens.begin].span;
   EXPECT_EQ(third.index, 2u);
   EXPECT_TOKENS(third.accessor, "2");
   ASSERT_EQ(third.accessor.size(), 1u);

@@ -90,7 +90,7 @@ TEST(IdentListAttributeTest, AcceptsOnlyPlainIdentifierLists) {
     ASSERT_EQ(idents.has_value(), c.ok);
     if (!idents) continue;
     std::vector<std::string> texts;
-    for (std::uint32_t i : *idents) texts.emplace_back(item.tok(i).text);
+    for (syntax::TokenIndex i : *idents) texts.emplace_back(item.tok(i).text);
     EXPECT_EQ(texts, c.expected);
   }
 }

@@ -141,7 +141,7 @@ TEST(VarUleDeriveTest, ChecksRunInOrderAndReportTheFirstFailure) {
     CompileError error;
     ASSERT_TRUE(IsOnlyCompileError(derive_impl(item, std::nullopt), &error));
     EXPECT_EQ(error.message, c.message);
-    const Span whole{item.tok(0).span, item.tok(item.tokens.size() - 1).span};
+    const Span whole{item.tokens[0].span, item.tokens[item.tokens.size() - 1].span};
     const Span expected = c.at == At::Item ? whole : item.span_of(*item.generics.list);
     EXPECT_EQ(error.span.first, expected.first);
     EXPECT_EQ(error.span.last, expected.last);
