@@ -31,10 +31,11 @@ TokenStream run(std::uint32_t macro_kind, const CvTokenStream* argument,
                 const CvTokenStream* item) {
   corvel::lib::Macro macro;
   switch (macro_kind) {
-    case CV_MACRO_ULE_DERIVE: macro = corvel::lib::Macro::UleDerive; break;
-    case CV_MACRO_VARULE_DERIVE: macro = corvel::lib::Macro::VarUleDerive; break;
-    case CV_MACRO_MAKE_ULE: macro = corvel::lib::Macro::MakeUle; break;
-    case CV_MACRO_MAKE_VARULE: macro = corvel::lib::Macro::MakeVarUle; break;
+#define CV_ABI_MACRO(name, value, kind, form, text) \
+  case CV_MACRO_##name:                             \
+    macro = corvel::lib::Macro::kind;               \
+    break;
+#include "abi/corvel_abi.def"
     default:
       return corvel::syntax::to_compile_error(Error{
           "corvel-derive: unknown macro requested by the compiler bridge", Span::call_site()});

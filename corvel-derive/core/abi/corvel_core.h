@@ -12,27 +12,24 @@ extern "C" {
 /* Bumped whenever a struct or function below changes; the bridge refuses a mismatch. */
 #define CORVEL_CORE_ABI_VERSION 2u
 
-/* Token kinds. A group is an OPEN record, its content, and a CLOSE record. */
+/* The constants below are made of the rows of corvel_abi.def, which documents each one. */
+
+/* Token kinds (CV_TOKEN_*). A group is an OPEN record, its content, and a CLOSE record. */
 enum {
-  CV_TOKEN_IDENT = 0,   /* text: the identifier, raw ones with their `r#` prefix */
-  CV_TOKEN_PUNCT = 1,   /* text: exactly one punctuation character */
-  CV_TOKEN_LITERAL = 2, /* text: the literal as written, suffix included */
-  CV_TOKEN_OPEN = 3,    /* delimiter set, text empty */
-  CV_TOKEN_CLOSE = 4,   /* delimiter set, text empty */
-  CV_TOKEN_PIECE = 5    /* output only: the next parenthesised run of the merged text, whose
-                           content takes this place; text empty */
+#define CV_ABI_TOKEN(name, value) CV_TOKEN_##name = value,
+#include "corvel_abi.def"
 };
 
+/* Group delimiters (CV_DELIM_*). */
 enum {
-  CV_DELIM_PAREN = 0,
-  CV_DELIM_BRACE = 1,
-  CV_DELIM_BRACKET = 2,
-  CV_DELIM_NONE = 3 /* invisible group; never present in the core's output */
+#define CV_ABI_DELIM(name, value) CV_DELIM_##name = value,
+#include "corvel_abi.def"
 };
 
+/* Bits of a record's flags (CV_FLAG_*). */
 enum {
-  CV_FLAG_JOINT = 1u,   /* punct: the next token is a punct that continues this operator */
-  CV_FLAG_VERBATIM = 2u /* output only: identical to the host token behind `span` */
+#define CV_ABI_FLAG(name, value) CV_FLAG_##name = value,
+#include "corvel_abi.def"
 };
 
 /*
@@ -58,12 +55,10 @@ typedef struct CvTokenStream {
   size_t text_len;
 } CvTokenStream;
 
-/* The four macros, in the order of the crate's macro table. */
+/* The macros (CV_MACRO_*), in the order of the crate's macro table. */
 enum {
-  CV_MACRO_ULE_DERIVE = 0,
-  CV_MACRO_VARULE_DERIVE = 1,
-  CV_MACRO_MAKE_ULE = 2,
-  CV_MACRO_MAKE_VARULE = 3
+#define CV_ABI_MACRO(name, value, kind, form, text) CV_MACRO_##name = value,
+#include "corvel_abi.def"
 };
 
 /* An expansion result owned by the core; free it with corvel_core__Output__drop. */

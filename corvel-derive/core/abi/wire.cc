@@ -5,10 +5,11 @@
 #include <memory>
 #include <string_view>
 
+#include "syntax/keywords.h"
+#include "syntax/punct.h"
+
 namespace corvel::abi {
 namespace {
-
-constexpr std::string_view kPunctChars = "!#$%&'*+,-./:;<=>?@^|~";
 
 syntax::Error malformed(std::string_view what) {
   return syntax::Error{
@@ -56,7 +57,7 @@ syntax::Result<syntax::TokenStream> decode(const CvTokenStream& wire) {
         out.push_ident(text, w.span);
         break;
       case CV_TOKEN_PUNCT:
-        if (text.size() != 1 || kPunctChars.find(text[0]) == std::string_view::npos) {
+        if (text.size() != 1 || !syntax::is_punct_char(text[0])) {
           return malformed("bad punctuation");
         }
         out.push_punct(text[0], (w.flags & CV_FLAG_JOINT) != 0, w.span);
@@ -169,8 +170,7 @@ bool is_plain_ident(std::string_view t) {
   for (char c : name) {
     if (!(is_ascii_alpha(c) || is_ascii_digit(c) || c == '_')) return false;
   }
-  return !raw ||
-         !(name == "_" || name == "self" || name == "Self" || name == "super" || name == "crate");
+  return !raw || !syntax::in_keyword_class<syntax::kNoRawForm>(name);
 }
 
 // A literal the host's lexer reads back as the host builds it from its record: a decimal

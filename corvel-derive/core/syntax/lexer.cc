@@ -4,6 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "syntax/keywords.h"
+#include "syntax/punct.h"
+
 namespace corvel::syntax {
 namespace {
 
@@ -14,19 +17,6 @@ bool is_ascii_alpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_ascii_space(unsigned char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Every character that forms a Punct token on its own. `$` is one: source files hold it in
-// `macro_rules!` definitions, which must lex even though no macro of ours is handed one.
-bool is_punct_char(unsigned char c) {
-  switch (c) {
-    case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*':
-    case '/': case '%': case '^': case '&': case '|': case '@': case '.': case ',':
-    case ';': case ':': case '#': case '?': case '\'': case '$':
-      return true;
-    default:
-      return false;
-  }
 }
 
 // Non-ASCII Pattern_White_Space code points.
@@ -312,7 +302,7 @@ void Lexer::lex_ident() {
     std::size_t end = ident_end(start + 2);
     std::string_view name = src_.substr(start + 2, end - start - 2);
     advance_to(end);
-    if (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self") {
+    if (in_keyword_class<kNoRawForm>(name)) {
       return fail("`r#" + std::string(name) + "` cannot be a raw identifier", from, here_);
     }
     return push(TokenKind::Ident, src_.substr(start, end - start), from);

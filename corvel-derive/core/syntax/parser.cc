@@ -11,7 +11,7 @@ namespace corvel::syntax {
 namespace {
 
 constexpr std::string_view kKeywords[] = {
-#define CORVEL_KEYWORD(text) text,
+#define CORVEL_KEYWORD(text, classes) text,
 #include "syntax/keywords.def"
 };
 

@@ -11,15 +11,14 @@
 
 #include "syntax/error.h"
 #include "syntax/item.h"
+#include "syntax/keywords.h"
 #include "syntax/parser.h"
 #include "syntax/token.h"
 
 namespace corvel::syntax::detail {
 
 // Keywords that may still start a path: `self::x`, `super::x`, `crate::x`, `Self::X`.
-inline bool is_path_keyword(std::string_view text) {
-  return text == "self" || text == "super" || text == "crate" || text == "Self";
-}
+inline bool is_path_keyword(std::string_view text) { return in_keyword_class<kPathStart>(text); }
 
 // The recursive-descent parser of one item. Its cursor is a position in the item's tokens
 // and the end of the current scope (a group's Close token, or the end of the stream); a

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/keywords.h"
+
 namespace corvel::syntax {
 namespace {
 
@@ -140,17 +142,7 @@ namespace {
 
 // Words after which `(` and `[` open an expression, a pattern or a type rather than a call
 // or an index, and after which `&`, `*` and `-` are prefix operators.
-bool spaced_keyword(std::string_view word) {
-  static constexpr std::string_view kWords[] = {
-      "as",    "async",  "await", "box",   "break",  "const",  "continue", "dyn",   "else",
-      "enum",  "extern", "for",   "if",    "impl",   "in",     "let",      "loop",  "match",
-      "mod",   "move",   "mut",   "ref",   "return", "static", "struct",   "trait", "type",
-      "union", "unsafe", "use",   "where", "while",  "yield"};
-  for (std::string_view w : kWords) {
-    if (w == word) return true;
-  }
-  return false;
-}
+bool spaced_keyword(std::string_view word) { return in_keyword_class<kOperandFollows>(word); }
 
 // Operators of more than one character, longest first; `<` and `>` are handled apart.
 constexpr std::string_view kOperators[] = {"...", "..=", "::", "->", "=>", "==", "!=", "&&", "||",

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "syntax/punct.h"
+
 namespace corvel::syntax {
 namespace {
 
@@ -71,14 +73,13 @@ void TokenStream::push_ident(std::string_view text, SpanId span) {
 
 void TokenStream::push_punct(char c, bool joint, SpanId span) {
   // Punct texts are single characters; point at a static table so no storage is needed.
-  static const char kChars[] = "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
   Token t;
   t.kind = TokenKind::Punct;
   t.joint = joint;
   t.span = span;
-  for (const char* p = kChars; *p != '\0'; ++p) {
-    if (*p == c) {
-      t.text = std::string_view(p, 1);
+  for (const char& p : kPunctList) {
+    if (p == c) {
+      t.text = std::string_view(&p, 1);
       break;
     }
   }
