@@ -121,6 +121,14 @@ std::optional<std::uint32_t> derive_entry(const TokenStream& t, std::uint32_t op
   return std::nullopt;
 }
 
+// The attribute macro invoked as `#[name(..)]`, if there is one.
+const corvel::lib::MacroInfo* attribute_macro_named(std::string_view name) {
+  for (const corvel::lib::MacroInfo& info : corvel::lib::kMacros) {
+    if (info.form == corvel::lib::MacroForm::Attribute && info.name == name) return &info;
+  }
+  return nullptr;
+}
+
 // Copies `t[range]` without the tokens of `skip`, which lies inside it.
 TokenStream copy_without(const TokenStream& t, TokenRange range, TokenRange skip) {
   TokenStream out;
@@ -182,15 +190,11 @@ void find_invocations(const TokenStream& t, TokenRange level, const Options& opt
     for (std::uint32_t hash : attrs) {
       std::uint32_t args = 0;
       std::string_view attr = attribute_name(t, hash, &args);
-      if (attr != "make_ule" && attr != "make_varule") continue;
+      const corvel::lib::MacroInfo* macro = attribute_macro_named(attr);
+      if (macro == nullptr) continue;
       TokenRange whole{hash, t[hash + 1].partner + 1};
-      Invocation inv{
-          attr == "make_ule" ? corvel::lib::Macro::MakeUle : corvel::lib::Macro::MakeVarUle,
-          {},
-          item_name,
-          {},
-          copy_without(t, item, whole),
-          t.span_of(whole)};
+      TokenStream rest = copy_without(t, item, whole);
+      Invocation inv{macro->macro, {}, item_name, {}, std::move(rest), t.span_of(whole)};
       if (t[args].is_open(Delimiter::Paren)) {
         inv.argument.append(t, TokenRange{args + 1, t[args].partner});
       }
@@ -213,11 +217,12 @@ void find_invocations(const TokenStream& t, TokenRange level, const Options& opt
       std::uint32_t args = 0;
       if (attribute_name(t, hash, &args) != "derive") continue;
       TokenRange whole{hash, t[hash + 1].partner + 1};
-      for (auto [word, macro] : {std::pair{"ULE", corvel::lib::Macro::UleDerive},
-                                 std::pair{"VarULE", corvel::lib::Macro::VarUleDerive}}) {
+      for (const corvel::lib::MacroInfo& derive : corvel::lib::kMacros) {
+        if (derive.form != corvel::lib::MacroForm::Derive) continue;
+        std::string_view word = derive.name;
         std::optional<std::uint32_t> entry = derive_entry(t, args, word);
         if (!entry) continue;
-        found.push_back(Invocation{macro,
+        found.push_back(Invocation{derive.macro,
                                    "#[derive(" + std::string(word) + ")]",
                                    item_name,
                                    {},
