@@ -7,6 +7,8 @@ use std::path::PathBuf;
 mod core_build;
 #[path = "parallel.rs"]
 mod parallel;
+#[path = "tables.rs"]
+mod tables;
 
 fn main() {
     let manifest_dir =
@@ -16,7 +18,10 @@ fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=core_build.rs");
     println!("cargo:rerun-if-changed=parallel.rs");
+    println!("cargo:rerun-if-changed=tables.rs");
     println!("cargo:rerun-if-changed={}", core.display());
+    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    tables::write(&core, &out_dir.join("tables.rs")).unwrap_or_else(|e| core_build::fail(&e));
     let inputs = core_build::files_under(&core);
     core_build::CoreBuild {
         package: "corvel-derive",

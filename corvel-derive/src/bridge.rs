@@ -14,23 +14,15 @@ use std::{slice, str};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-// Mirrors of the constants and structs of corvel_core.h.
-const CORVEL_CORE_ABI_VERSION: u32 = 2;
+// Mirrors of the core's tables (the constants of corvel_core.h and `MacroKind`, the
+// punctuation, the keywords without a raw form), written by the build script from them.
+include!(concat!(env!("OUT_DIR"), "/tables.rs"));
 
-const CV_TOKEN_IDENT: u8 = 0;
-const CV_TOKEN_PUNCT: u8 = 1;
-const CV_TOKEN_LITERAL: u8 = 2;
-const CV_TOKEN_OPEN: u8 = 3;
-const CV_TOKEN_CLOSE: u8 = 4;
-const CV_TOKEN_PIECE: u8 = 5;
+#[cfg(test)]
+#[path = "tables_test.rs"]
+mod tables_test;
 
-const CV_DELIM_PAREN: u8 = 0;
-const CV_DELIM_BRACE: u8 = 1;
-const CV_DELIM_BRACKET: u8 = 2;
-const CV_DELIM_NONE: u8 = 3;
-
-const CV_FLAG_JOINT: u8 = 1;
-const CV_FLAG_VERBATIM: u8 = 2;
+// Mirrors of the structs of corvel_core.h.
 
 #[repr(C)]
 #[derive(Clone, Copy)]
@@ -86,15 +78,6 @@ extern "C" {
     fn corvel_core__Output__stream(output: *const CvOutput) -> CvTokenStream;
     fn corvel_core__Output__merged(output: *const CvOutput) -> CvText;
     fn corvel_core__Output__drop(output: *mut CvOutput);
-}
-
-/// The four macros, numbered as the core's `CV_MACRO_*` constants.
-#[derive(Clone, Copy)]
-pub(crate) enum MacroKind {
-    UleDerive = 0,
-    VarUleDerive = 1,
-    MakeUle = 2,
-    MakeVarUle = 3,
 }
 
 /// Runs one macro in the core. Derives pass an empty `argument`. Any failure on this side
@@ -593,32 +576,14 @@ static CLASS: [u8; 256] = {
         if c.is_ascii_alphanumeric() || c == b'_' {
             table[b] = WORD;
         }
-        if matches!(
-            c,
-            b'=' | b'<'
-                | b'>'
-                | b'!'
-                | b'~'
-                | b'+'
-                | b'-'
-                | b'*'
-                | b'/'
-                | b'%'
-                | b'^'
-                | b'&'
-                | b'|'
-                | b'@'
-                | b'.'
-                | b','
-                | b';'
-                | b':'
-                | b'#'
-                | b'$'
-                | b'?'
-        ) {
-            table[b] = PUNCT;
-        }
         b += 1;
+    }
+    let mut i = 0;
+    while i < PUNCT_CHARS.len() {
+        if PUNCT_CHARS[i] != b'\'' {
+            table[PUNCT_CHARS[i] as usize] = PUNCT;
+        }
+        i += 1;
     }
     table
 };
@@ -735,32 +700,10 @@ fn is_plain_text(text: &[u8]) -> bool {
     open.is_empty()
 }
 
-/// Whether `Punct::new` accepts `ch`.
+/// Whether `Punct::new` accepts `ch`: the core's punctuation, the quote (kept out of `CLASS`)
+/// included.
 fn is_punct_char(ch: char) -> bool {
-    matches!(
-        ch,
-        '=' | '<'
-            | '>'
-            | '!'
-            | '~'
-            | '+'
-            | '-'
-            | '*'
-            | '/'
-            | '%'
-            | '^'
-            | '&'
-            | '|'
-            | '@'
-            | '.'
-            | ','
-            | ';'
-            | ':'
-            | '#'
-            | '$'
-            | '?'
-            | '\''
-    )
+    ch == '\'' || (ch.is_ascii() && CLASS[ch as usize] == PUNCT)
 }
 
 /// The text of a leaf record, checked against the blob's bounds and character boundaries.
@@ -874,7 +817,7 @@ fn is_ident(text: &str) -> bool {
 
 /// Whether `Ident::new_raw` accepts `name`: path-segment keywords and `_` cannot be raw.
 fn can_be_raw(name: &str) -> bool {
-    !matches!(name, "_" | "self" | "Self" | "super" | "crate")
+    !NO_RAW_KEYWORDS.contains(&name)
 }
 
 fn bad_record(index: usize, problem: &str) -> String {
