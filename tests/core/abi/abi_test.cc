@@ -6,8 +6,13 @@
 
 #include "abi/corvel_core.h"
 #include "abi/wire.h"
+#include "lib/entry_points.h"
 #include "support/golden.h"
+#include "syntax/keywords.h"
+#include "syntax/lexer.h"
+#include "syntax/parser.h"
 #include "syntax/printer.h"
+#include "syntax/punct.h"
 
 namespace corvel {
 namespace {
@@ -290,11 +295,10 @@ TEST(Abi, HostileDepthAndSizeEndInOutputOrError) {
       with_attr.push_punct(';');
       item = with_attr;
     }
-    for (uint32_t m :
-         {CV_MACRO_ULE_DERIVE, CV_MACRO_VARULE_DERIVE, CV_MACRO_MAKE_ULE, CV_MACRO_MAKE_VARULE}) {
+    for (const lib::MacroInfo& m : lib::kMacros) {
       Wire arg = from_tokens(testing::lex_or_die("X"));
-      std::string out = run_c(m, &arg, from_tokens(item));
-      EXPECT_FALSE(out.empty()) << where << " macro " << m;
+      std::string out = run_c(static_cast<uint32_t>(m.macro), &arg, from_tokens(item));
+      EXPECT_FALSE(out.empty()) << where << " macro " << m.name;
     }
   }
   // A 1,000,000-token attribute on a valid struct.
@@ -312,6 +316,70 @@ TEST(Abi, HostileDepthAndSizeEndInOutputOrError) {
   big.append(testing::lex_or_die("#[repr(C, packed)] struct S { a: u8 }"));
   std::string out = run_c(CV_MACRO_ULE_DERIVE, nullptr, from_tokens(big));
   EXPECT_NE(out.find("unsafe impl corvel :: ule :: ULE for S"), std::string::npos);
+}
+
+// The tables (corvel_abi.def, punct.def, keywords.def) each feed several places; these tests
+// hold every place to its table.
+
+TEST(Tables, EachMacroIdRunsTheMacroOfItsRowAndNoOtherIdRuns) {
+  // Every macro refuses `struct S;`, naming itself as it is invoked.
+  Wire arg = from_tokens(testing::lex_or_die("SULE"));
+  Wire item = from_tokens(testing::lex_or_die("struct S;"));
+  std::uint32_t next = 0;
+  for (const lib::MacroInfo& m : lib::kMacros) {
+    EXPECT_EQ(static_cast<std::uint32_t>(m.macro), next++) << m.name;
+    std::string named = m.form == lib::MacroForm::Derive ? "derive(" + std::string(m.name) + ")"
+                                                         : "#[" + std::string(m.name) + "]";
+    std::string out = run_c(static_cast<std::uint32_t>(m.macro), &arg, item);
+    EXPECT_NE(out.find("\"" + named + " must"), std::string::npos) << named << ": " << out;
+  }
+  std::string out = run_c(next, &arg, item);
+  EXPECT_NE(out.find("unknown macro"), std::string::npos) << out;
+}
+
+TEST(Tables, TheLexerTheWireAndTheBuildersTakeThePunctuationOfTheTable) {
+  for (char c = '!'; c <= '~'; ++c) {
+    const bool listed = syntax::kPunctChars.find(c) != std::string_view::npos;
+    EXPECT_EQ(syntax::is_punct_char(c), listed) << c;
+    Wire w;
+    w.add(CV_TOKEN_PUNCT, std::string(1, c));
+    EXPECT_EQ(abi::decode(w.view()).ok(), listed) << c;
+    if (!listed) continue;
+    // The lexer makes it one punct; the builder points its text at the table.
+    TokenStream lexed = testing::lex_or_die(std::string("a ") + c + (c == '\'' ? "b" : " b"));
+    ASSERT_EQ(lexed.size(), 3u) << c;
+    EXPECT_TRUE(lexed[1].is_punct(c)) << c;
+    TokenStream built;
+    built.push_punct(c);
+    EXPECT_EQ(built[0].text, std::string_view(&c, 1));
+    EXPECT_TRUE(built[0].text.data() >= syntax::kPunctList &&
+                built[0].text.data() < syntax::kPunctList + sizeof syntax::kPunctList)
+        << c;
+  }
+}
+
+TEST(Tables, TheLexerTheParserThePrinterAndTheWireTakeTheKeywordClassesOfTheTable) {
+  for (const syntax::KeywordRow& row : syntax::kKeywordRows) {
+    const std::string word(row.text);
+    const bool no_raw = (row.classes & syntax::kNoRawForm) != 0;
+    // Lexer: `r#word` is an error exactly for the keywords without a raw form.
+    EXPECT_EQ(std::holds_alternative<syntax::LexError>(syntax::lex("r#" + word)), no_raw) << word;
+    // Wire: a raw identifier the host cannot make stays out of the merged text.
+    const std::string raw_word = "r#" + word;
+    TokenStream raw;
+    raw.push_ident(raw_word);
+    abi::HostStream split = abi::split_for_host(abi::encode(raw));
+    EXPECT_EQ(split.merged.empty(), no_raw) << word;
+    // Parser: of the keywords, only the path starts may be a segment of a type's path.
+    if (syntax::is_keyword(row.text)) {
+      bool parses = syntax::parse_item(testing::lex_or_die("struct S(x::" + word + ");")).ok();
+      EXPECT_EQ(parses, (row.classes & syntax::kPathStart) != 0) << word;
+    }
+    // Printer: `(` after a word that an operand follows opens an operand, not a call.
+    std::string printed = syntax::print_readable(testing::lex_or_die(word + " (x)"));
+    const bool spaced = printed.rfind(word + " (", 0) == 0;
+    EXPECT_EQ(spaced, (row.classes & syntax::kOperandFollows) != 0) << word << ": " << printed;
+  }
 }
 
 }  // namespace
