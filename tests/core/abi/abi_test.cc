@@ -346,7 +346,8 @@ TEST(Tables, TheLexerTheWireAndTheBuildersTakeThePunctuationOfTheTable) {
     EXPECT_EQ(abi::decode(w.view()).ok(), listed) << c;
     if (!listed) continue;
     // The lexer makes it one punct; the builder points its text at the table.
-    TokenStream lexed = testing::lex_or_die(std::string("a ") + c + (c == '\'' ? "b" : " b"));
+    const std::string source = std::string("a ") + c + (c == '\'' ? "b" : " b");
+    TokenStream lexed = testing::lex_or_die(source);
     ASSERT_EQ(lexed.size(), 3u) << c;
     EXPECT_TRUE(lexed[1].is_punct(c)) << c;
     TokenStream built;
