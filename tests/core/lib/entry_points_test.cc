@@ -31,9 +31,10 @@ TEST(EntryPoints, ArgumentParserMessages) {
       {"::A", "expected identifier", 0},
   };
   for (const Case& c : cases) {
-    for (Macro m : {Macro::MakeUle, Macro::MakeVarUle}) {
+    for (const lib::MacroInfo& m : lib::kMacros) {
+      if (m.form != lib::MacroForm::Attribute) continue;
       CompileError e;
-      auto out = run(m, c.arg, "struct S { a: u8 }");
+      auto out = run(m.macro, c.arg, "struct S { a: u8 }");
       ASSERT_TRUE(testing::IsOnlyCompileError(out, &e)) << c.arg;
       EXPECT_EQ(e.message, c.message) << c.arg;
       // Argument tokens are lexed with span ids from 1.
@@ -49,9 +50,9 @@ TEST(EntryPoints, RawIdentifierArgumentIsAccepted) {
 }
 
 TEST(EntryPoints, UnparsableItemIsReportedBeforeTheArgument) {
-  for (Macro m : {Macro::UleDerive, Macro::VarUleDerive, Macro::MakeUle, Macro::MakeVarUle}) {
+  for (const lib::MacroInfo& m : lib::kMacros) {
     CompileError e;
-    auto out = run(m, "not an identifier", "fn f() {}");
+    auto out = run(m.macro, "not an identifier", "fn f() {}");
     ASSERT_TRUE(testing::IsOnlyCompileError(out, &e));
     EXPECT_EQ(e.message, "expected one of: `struct`, `enum`, `union`");
   }

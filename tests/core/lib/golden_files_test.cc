@@ -109,23 +109,11 @@ std::string_view attribute_name(const TokenStream& t, std::uint32_t hash, std::u
   return last;
 }
 
-// How each macro is written on an item: an attribute macro by the last segment of its
+// The macro written on an item as `name`: an attribute macro by the last segment of its
 // attribute's path, a derive by the last segment of its path in a `derive(...)` list.
-struct Spelling {
-  std::string_view name;
-  bool derive;
-  lib::Macro macro;
-};
-constexpr Spelling kSpellings[] = {
-    {"ULE", true, lib::Macro::UleDerive},
-    {"VarULE", true, lib::Macro::VarUleDerive},
-    {"make_ule", false, lib::Macro::MakeUle},
-    {"make_varule", false, lib::Macro::MakeVarUle},
-};
-
 std::optional<lib::Macro> macro_named(std::string_view name, bool derive) {
-  for (const Spelling& spelling : kSpellings) {
-    if (spelling.name == name && spelling.derive == derive) return spelling.macro;
+  for (const lib::MacroInfo& m : lib::kMacros) {
+    if (m.name == name && (m.form == lib::MacroForm::Derive) == derive) return m.macro;
   }
   return std::nullopt;
 }

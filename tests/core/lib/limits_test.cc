@@ -19,9 +19,6 @@ using lib::Macro;
 using syntax::Delimiter;
 using syntax::TokenStream;
 
-constexpr Macro kMacros[] = {Macro::UleDerive, Macro::VarUleDerive, Macro::MakeUle,
-                             Macro::MakeVarUle};
-
 // A quarter of the stack rustc gives the thread that runs proc macros (8 MiB): recursion
 // that is bounded by the input's depth would need far more at 10,000 levels.
 constexpr std::size_t kSmallStack = 2u << 20;
@@ -84,11 +81,8 @@ Outcome expand(Macro macro, const TokenStream& item) {
 }
 
 std::string_view name_of(Macro macro) {
-  switch (macro) {
-    case Macro::UleDerive: return "derive(ULE)";
-    case Macro::VarUleDerive: return "derive(VarULE)";
-    case Macro::MakeUle: return "make_ule";
-    case Macro::MakeVarUle: return "make_varule";
+  for (const lib::MacroInfo& m : lib::kMacros) {
+    if (m.macro == macro) return m.name;
   }
   return "";
 }
@@ -122,7 +116,8 @@ TEST(Limits, TenThousandLevelsEndInAnErrorOnASmallStack) {
   for (const Case& c : cases) {
     const TokenStream item = lex_with_invisible(c.source);
     on_small_stack(kSmallStack, [&] {
-      for (Macro macro : kMacros) {
+      for (const lib::MacroInfo& m : lib::kMacros) {
+        const Macro macro = m.macro;
         Outcome outcome = expand(macro, item);
         EXPECT_TRUE(outcome.balanced) << c.what;
         ASSERT_EQ(outcome.errors.size(), 1u) << c.what << ", " << name_of(macro);
@@ -169,7 +164,8 @@ TEST(Limits, TypesJustInsideTheLimitStillExpand) {
   const std::string packed = "#[repr(C, packed)] struct S { a: " + ty + ", b: [u8] }";
   const std::string borrowing = "struct S<'a> { a: " + ty + ", b: &'a str }";
   on_small_stack(kSmallStack, [&] {
-    for (Macro macro : kMacros) {
+    for (const lib::MacroInfo& m : lib::kMacros) {
+      const Macro macro = m.macro;
       Outcome outcome =
           expand(macro, testing::lex_or_die(macro == Macro::MakeVarUle ? borrowing : packed));
       EXPECT_TRUE(outcome.errors.empty()) << name_of(macro) << ": " << outcome.text;
