@@ -541,7 +541,8 @@ void check(Macro macro, const std::string& text, const TokenStream& argument,
       fail("a generated companion does not parse", context);
     }
   }
-  const bool derive = macro == Macro::UleDerive || macro == Macro::VarUleDerive;
+  const bool derive = corvel::lib::kMacros[static_cast<std::uint32_t>(macro)].form ==
+                      corvel::lib::MacroForm::Derive;
   if (derive && !errors.empty() && !corvel::fuzz::is_only_compile_error(out)) {
     fail("a derive's failure is not one compile error alone", context);
   }
@@ -605,8 +606,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!item_ok && corvel::syntax::parse_item(lex_marked(flat)).ok()) {
     fail("an item parses, but not with invisible groups around its parts", text);
   }
-  for (Macro macro : {Macro::UleDerive, Macro::VarUleDerive, Macro::MakeUle, Macro::MakeVarUle}) {
-    check(macro, text, argument, item, argument_ok, item_ok);
+  for (const corvel::lib::MacroInfo& m : corvel::lib::kMacros) {
+    check(m.macro, text, argument, item, argument_ok, item_ok);
   }
   return 0;
 }

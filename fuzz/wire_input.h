@@ -12,11 +12,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "abi/corvel_core.h"
+#include "lib/entry_points.h"
 #include "syntax/token.h"
 
 namespace corvel::fuzz {
@@ -46,7 +48,8 @@ struct WireInput {
   static WireInput read(const std::uint8_t* data, std::size_t size) {
     WireInput in;
     if (size < 4) return in;
-    in.macro_kind = data[0] < 0xF0 ? data[0] % 4u : data[0];
+    constexpr auto kMacroCount = static_cast<std::uint32_t>(std::size(lib::kMacros));
+    in.macro_kind = data[0] < 0xF0 ? data[0] % kMacroCount : data[0];
     std::size_t arg = data[1];
     in.null_argument = arg == 0xFF;
     in.null_argument_records = arg == 0xFE;
