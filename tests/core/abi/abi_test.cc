@@ -322,18 +322,24 @@ TEST(Abi, HostileDepthAndSizeEndInOutputOrError) {
 // hold every place to its table.
 
 TEST(Tables, EachMacroIdRunsTheMacroOfItsRowAndNoOtherIdRuns) {
-  // Every macro refuses `struct S;`, naming itself as it is invoked.
-  Wire arg = from_tokens(testing::lex_or_die("SULE"));
-  Wire item = from_tokens(testing::lex_or_die("struct S;"));
-  std::uint32_t next = 0;
+  // Through the C entry point, id k gives what lib::expand gives for row k, and no two rows
+  // give the same (every macro names itself in what it writes for this item).
+  const std::string item = "struct S;";
+  std::vector<std::string> outputs;
   for (const lib::MacroInfo& m : lib::kMacros) {
-    EXPECT_EQ(static_cast<std::uint32_t>(m.macro), next++) << m.name;
-    std::string named = m.form == lib::MacroForm::Derive ? "derive(" + std::string(m.name) + ")"
-                                                         : "#[" + std::string(m.name) + "]";
-    std::string out = run_c(static_cast<std::uint32_t>(m.macro), &arg, item);
-    EXPECT_NE(out.find("\"" + named + " must"), std::string::npos) << named << ": " << out;
+    const auto id = static_cast<std::uint32_t>(m.macro);
+    EXPECT_EQ(id, outputs.size()) << m.name << ": the ids are numbered 0, 1, 2, .. in order";
+    Wire arg = from_tokens(testing::lex_or_die("SULE"));
+    std::string via_c = run_c(id, &arg, from_tokens(testing::lex_or_die(item)));
+    std::string direct = syntax::print_tokens(
+        lib::expand(m.macro, testing::lex_or_die("SULE"), testing::lex_or_die(item)));
+    EXPECT_EQ(via_c, direct) << m.name;
+    for (const std::string& other : outputs) EXPECT_NE(via_c, other) << m.name;
+    outputs.push_back(via_c);
   }
-  std::string out = run_c(next, &arg, item);
+  Wire arg = from_tokens(testing::lex_or_die("SULE"));
+  std::string out = run_c(static_cast<std::uint32_t>(outputs.size()), &arg,
+                          from_tokens(testing::lex_or_die(item)));
   EXPECT_NE(out.find("unknown macro"), std::string::npos) << out;
 }
 
