@@ -65,7 +65,7 @@ fn each_macro_kind_runs_the_macro_of_its_row_and_the_version_matches() {
         (CV_TOKEN_IDENT, "S"),
         (CV_TOKEN_PUNCT, ";"),
     ]);
-    for kind in MacroKind::ALL {
+    for &kind in MacroKind::ALL {
         let named = match kind {
             MacroKind::UleDerive => "derive(ULE) must",
             MacroKind::VarUleDerive => "derive(VarULE) must",
@@ -106,7 +106,7 @@ fn the_core_and_the_bridge_take_the_same_punctuation() {
 mod reader;
 
 #[test]
-fn the_build_script_reads_the_rows_of_each_table_and_refuses_malformed_ones() {
+fn the_build_script_copies_the_rows_of_each_table_and_refuses_rows_it_cannot_split() {
     let header = "#define CORVEL_CORE_ABI_VERSION 7u\n";
     let abi = "/* CV_ABI_TOKEN(X, 9) in a comment */\n\
                CV_ABI_TOKEN(IDENT, 0) /* a comment with a ) */\n\
@@ -130,9 +130,9 @@ fn the_build_script_reads_the_rows_of_each_table_and_refuses_malformed_ones() {
         "const CV_FLAG_JOINT: u8 = 1;",
         "    /// `#[derive(ULE)]`\n    UleDerive = 0,",
         "    /// `#[make_ule(..)]`\n    MakeUle = 1,",
-        "const ALL: [MacroKind; 2] = [MacroKind::UleDerive, MacroKind::MakeUle];",
-        "const PUNCT_CHARS: [u8; 3] = *b\",)\\'\";",
-        "const NO_RAW_KEYWORDS: [&str; 2] = [\"self\", \"_\"];",
+        "const ALL: &[MacroKind] = &[MacroKind::UleDerive, MacroKind::MakeUle, ];",
+        "const PUNCT_CHARS: &[u8] = b\",)\\'\";",
+        "const NO_RAW_KEYWORDS: &[&str] = &[\"self\", \"_\", ];",
     ] {
         assert!(rust.contains(line), "{line}\n{rust}");
     }
@@ -146,43 +146,24 @@ fn the_build_script_reads_the_rows_of_each_table_and_refuses_malformed_ones() {
             "corvel_abi.def:1:",
         ),
         (
-            "CV_ABI_TOKEN(A, 0)\nCV_ABI_TOKEN(B, 0)\n",
-            punct,
-            keywords,
-            "corvel_abi.def:2:",
-        ),
-        (
-            "CV_ABI_DELIM(A, 256)\n",
+            "CV_ABI_TOKEN(IDENT, 0\n",
             punct,
             keywords,
             "corvel_abi.def:1:",
         ),
+        ("CV_ABI_FLAG(JOINT)\n", punct, keywords, "corvel_abi.def:1:"),
         (
-            "CV_ABI_FLAG(A, 0x1)\n",
-            punct,
-            keywords,
-            "corvel_abi.def:1:",
-        ),
-        (
-            "CV_ABI_MACRO(A, 1, A, Derive, \"a\")\n",
-            punct,
-            keywords,
-            "corvel_abi.def:1:",
-        ),
-        (
-            "CV_ABI_MACRO(A, 0, A, Bang, \"a\")\n",
+            "CV_ABI_MACRO(A, 0, A, Derive)\n",
             punct,
             keywords,
             "corvel_abi.def:1:",
         ),
         (
             abi,
-            "CORVEL_PUNCT(',')\nCORVEL_PUNCT(',')\n",
+            "CORVEL_PUNCT(',')\nCORVEL_PUNCT(')'\n",
             keywords,
             "punct.def:2:",
         ),
-        (abi, "CORVEL_PUNCT(\"+\")\n", keywords, "punct.def:1:"),
-        (abi, punct, "CORVEL_KEYWORD(as, 0)\n", "keywords.def:1:"),
         (
             abi,
             punct,
