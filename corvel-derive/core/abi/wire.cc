@@ -2,6 +2,7 @@
 #include "abi/wire.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -107,50 +108,60 @@ bool keeps_parens(const syntax::TokenStream& tokens, std::uint32_t open) {
   return true;
 }
 
+// The records of `tokens` as the host gets them, except that `text_offset` is the index of
+// the token the record stands for (whose text it has), not an offset into a text blob.
+std::vector<CvToken> records_of(const syntax::TokenStream& tokens) {
+  std::vector<CvToken> out(tokens.size());
+  CvToken* w = out.data();
+  for (std::uint32_t index = 0; index < tokens.size(); ++index) {
+    const syntax::Token& t = tokens[index];
+    *w = CvToken{};
+    w->span = t.span;
+    w->text_offset = index;
+    w->text_len = static_cast<std::uint32_t>(t.text.size());
+    switch (t.kind) {
+      case syntax::TokenKind::Ident: w->kind = CV_TOKEN_IDENT; break;
+      case syntax::TokenKind::Punct:
+        w->kind = CV_TOKEN_PUNCT;
+        if (t.joint) w->flags |= CV_FLAG_JOINT;
+        break;
+      case syntax::TokenKind::Literal: w->kind = CV_TOKEN_LITERAL; break;
+      case syntax::TokenKind::Open:
+      case syntax::TokenKind::Close:
+        w->kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
+        if (t.delim == syntax::Delimiter::None) {
+          // A close decides as its open did; every close's partner is its open.
+          std::uint32_t open = t.kind == syntax::TokenKind::Open ? index : t.partner;
+          bool parens = open <= index && tokens[open].is_open(syntax::Delimiter::None) &&
+                        keeps_parens(tokens, open);
+          if (!parens) continue;
+          w->delimiter = CV_DELIM_PAREN;
+        } else {
+          w->delimiter = wire_delimiter(t.delim);
+        }
+        break;
+    }
+    if (t.verbatim && w->kind != CV_TOKEN_OPEN && w->kind != CV_TOKEN_CLOSE) {
+      w->flags |= CV_FLAG_VERBATIM;
+    }
+    ++w;
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
+  return out;
+}
+
 }  // namespace
 
 EncodedStream encode(const syntax::TokenStream& tokens) {
   EncodedStream out;
-  out.tokens.reserve(tokens.size());
-  // Per open invisible group: whether it was emitted as parentheses.
-  std::vector<bool> none_parens;
-  for (std::uint32_t index = 0; index < tokens.size(); ++index) {
-    const syntax::Token& t = tokens[index];
-    CvToken w{};
-    w.span = t.span;
-    switch (t.kind) {
-      case syntax::TokenKind::Ident: w.kind = CV_TOKEN_IDENT; break;
-      case syntax::TokenKind::Punct:
-        w.kind = CV_TOKEN_PUNCT;
-        if (t.joint) w.flags |= CV_FLAG_JOINT;
-        break;
-      case syntax::TokenKind::Literal: w.kind = CV_TOKEN_LITERAL; break;
-      case syntax::TokenKind::Open:
-      case syntax::TokenKind::Close:
-        w.kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
-        if (t.delim == syntax::Delimiter::None) {
-          bool parens;
-          if (t.kind == syntax::TokenKind::Open) {
-            parens = keeps_parens(tokens, index);
-            none_parens.push_back(parens);
-          } else {
-            parens = !none_parens.empty() && none_parens.back();
-            if (!none_parens.empty()) none_parens.pop_back();
-          }
-          if (!parens) continue;
-          w.delimiter = CV_DELIM_PAREN;
-        } else {
-          w.delimiter = wire_delimiter(t.delim);
-        }
-        break;
-    }
-    if (t.verbatim && w.kind != CV_TOKEN_OPEN && w.kind != CV_TOKEN_CLOSE) {
-      w.flags |= CV_FLAG_VERBATIM;
-    }
+  out.tokens = records_of(tokens);
+  std::size_t size = 0;
+  for (const CvToken& w : out.tokens) size += w.text_len;
+  out.text.reserve(size);
+  for (CvToken& w : out.tokens) {
+    std::string_view text = tokens[w.text_offset].text;
     w.text_offset = static_cast<std::uint32_t>(out.text.size());
-    w.text_len = static_cast<std::uint32_t>(t.text.size());
-    out.text += t.text;
-    out.tokens.push_back(w);
+    out.text += text;
   }
   return out;
 }
@@ -204,72 +215,76 @@ bool is_plain_literal(std::string_view t) {
   return !escaped;
 }
 
-// The core builds with -O1, which inlines only what is declared inline: these run per token.
-inline std::string_view text_of(const EncodedStream& s, const CvToken& w) {
-  return {s.text.data() + w.text_offset, w.text_len};
-}
-
 inline bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }
 
-}  // namespace
+// Records and their texts, wherever the texts are kept.
+struct EncodedTexts {
+  const EncodedStream& stream;
+  std::string_view operator()(const CvToken& w) const {
+    return {stream.text.data() + w.text_offset, w.text_len};
+  }
+};
+struct TokenTexts {
+  const syntax::TokenStream& tokens;
+  std::string_view operator()(const CvToken& w) const { return tokens[w.text_offset].text; }
+};
 
-HostStream split_for_host(const EncodedStream& full) {
-  const std::vector<CvToken>& records = full.tokens;
+// Splits `records` (texts given by `text_of`) into the records and merged text of a
+// `HostStream`; the records it keeps get offsets into the stream's own text.
+template <typename TextOf>
+HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
   const std::size_t n = records.size();
   // Per record: whether it goes into the merged text (groups: the whole group). A plain
   // array: std::vector<bool>'s bit proxies are calls at -O1.
   std::unique_ptr<bool[]> text = std::make_unique<bool[]>(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  std::size_t text_size = 0;
+  // Back to front, each record's own form, then spacing. The host's lexer makes a punct
+  // joint only when another punct follows it directly, so a joint punct stays in the text
+  // only before a punct of the text, and a quote only as the start of a lifetime (`'a`).
+  // Pairs that would not lex as two puncts (`//`, `/*`, `##`, a punct before a quote) stay
+  // records. Back to front, since each decision depends on the record after it.
+  for (std::size_t i = n; i-- > 0;) {
     const CvToken& w = records[i];
+    text_size += w.text_len;
     if (w.span != syntax::kCallSite) continue;
-    std::string_view t = text_of(full, w);
+    std::string_view t = text_of(w);
     switch (w.kind) {
       case CV_TOKEN_IDENT: text[i] = is_plain_ident(t); break;
-      case CV_TOKEN_PUNCT: text[i] = t.size() == 1; break;
       case CV_TOKEN_LITERAL: text[i] = is_plain_literal(t); break;
       case CV_TOKEN_OPEN: text[i] = w.delimiter != CV_DELIM_NONE; break;
+      case CV_TOKEN_PUNCT: {
+        if (t.size() != 1) break;
+        char c = t[0];
+        bool joint = (w.flags & CV_FLAG_JOINT) != 0;
+        bool next_text = i + 1 < n && text[i + 1] && is_leaf(records[i + 1]);
+        std::string_view next = next_text ? text_of(records[i + 1]) : std::string_view();
+        if (c == '\'') {
+          text[i] = joint && next_text && records[i + 1].kind == CV_TOKEN_IDENT &&
+                    next.substr(0, 2) != "r#";
+        } else if (joint) {
+          text[i] = next_text && records[i + 1].kind == CV_TOKEN_PUNCT && c != '#' &&
+                    next[0] != '\'' && !(c == '/' && (next[0] == '/' || next[0] == '*'));
+        } else {
+          text[i] = true;
+        }
+        break;
+      }
       default: break;
     }
   }
-  // Spacing. The host's lexer makes a punct joint only when another punct follows it
-  // directly, so a joint punct stays in the text only before a punct of the text, and a
-  // quote only as the start of a lifetime (`'a`). Pairs that would not lex as two puncts
-  // (`//`, `/*`, `##`, a punct before a quote) stay records. Back to front, since each
-  // decision depends on the record after it.
-  for (std::size_t i = n; i-- > 0;) {
-    const CvToken& w = records[i];
-    if (!text[i] || w.kind != CV_TOKEN_PUNCT) continue;
-    char c = text_of(full, w)[0];
-    bool joint = (w.flags & CV_FLAG_JOINT) != 0;
-    bool next_text = i + 1 < n && text[i + 1] && is_leaf(records[i + 1]);
-    std::string_view next = next_text ? text_of(full, records[i + 1]) : std::string_view();
-    bool keep;
-    if (c == '\'') {
-      keep =
-          joint && next_text && records[i + 1].kind == CV_TOKEN_IDENT && next.substr(0, 2) != "r#";
-    } else if (joint) {
-      keep = next_text && records[i + 1].kind == CV_TOKEN_PUNCT && c != '#' && next[0] != '\'' &&
-             !(c == '/' && (next[0] == '/' || next[0] == '*'));
-    } else {
-      keep = true;
-    }
-    if (!keep) text[i] = false;
-  }
   // Front to back: what follows a built joint punct or a built quote is built too, so that
-  // the host glues the two as it would any built pair.
-  for (std::size_t i = 1; i < n; ++i) {
-    const CvToken& prev = records[i - 1];
-    if (!text[i] || text[i - 1] || prev.kind != CV_TOKEN_PUNCT) continue;
-    bool quote = text_of(full, prev) == "'";
-    if ((records[i].kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
-        (records[i].kind == CV_TOKEN_IDENT && quote)) {
-      text[i] = false;
-    }
-  }
-  // A group goes into the text only when all of it does.
+  // the host glues the two as it would any built pair; and a group goes into the text only
+  // when all of it does.
   std::vector<std::size_t> open;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
+    if (i > 0 && text[i] && !text[i - 1] && records[i - 1].kind == CV_TOKEN_PUNCT) {
+      const CvToken& prev = records[i - 1];
+      if ((w.kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
+          (w.kind == CV_TOKEN_IDENT && text_of(prev) == "'")) {
+        text[i] = false;
+      }
+    }
     bool built_child = false;
     if (w.kind == CV_TOKEN_OPEN) {
       open.push_back(i);
@@ -285,51 +300,76 @@ HostStream split_for_host(const EncodedStream& full) {
     if (built_child && !open.empty()) text[open.back()] = false;
   }
 
+  // Written through raw pointers into buffers of sizes no output exceeds (each record adds
+  // at most its text and two characters to the merged text, each piece two), then cut to
+  // what was written.
   HostStream out;
-  out.merged.reserve(full.text.size() + 2 * n);
-  out.tokens.reserve(n / 2);
-  out.text.reserve(full.text.size() / 2);
+  out.tokens.resize(n);
+  out.text.resize(text_size);
+  out.merged.resize(text_size + 4 * n);
+  CvToken* record = out.tokens.data();
+  char* const text_begin = out.text.data();
+  char* text_end = text_begin;
+  char* merged = out.merged.data();
+  const char* const merged_begin = merged;
   bool in_piece = false;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
     if (!text[i]) {
       if (in_piece) {
-        out.merged += ')';
+        *merged++ = ')';
         in_piece = false;
       }
-      CvToken copy = w;
-      std::string_view t = text_of(full, w);
-      copy.text_offset = static_cast<std::uint32_t>(out.text.size());
-      out.text += t;
-      out.tokens.push_back(copy);
+      std::string_view t = text_of(w);
+      *record = w;
+      record->text_offset = static_cast<std::uint32_t>(text_end - text_begin);
+      ++record;
+      if (!t.empty()) std::memcpy(text_end, t.data(), t.size());
+      text_end += t.size();
       continue;
     }
     if (!in_piece) {
-      out.merged += '(';
+      *merged++ = '(';
       in_piece = true;
-      CvToken piece{};
-      piece.kind = CV_TOKEN_PIECE;
-      out.tokens.push_back(piece);
+      *record++ = CvToken{CV_TOKEN_PIECE, 0, 0, 0, 0, 0, 0};
     }
     switch (w.kind) {
       case CV_TOKEN_OPEN:
-        out.merged += w.delimiter == CV_DELIM_PAREN   ? "( "
-                      : w.delimiter == CV_DELIM_BRACE ? "{ "
-                                                      : "[ ";
+        *merged++ = w.delimiter == CV_DELIM_PAREN   ? '('
+                    : w.delimiter == CV_DELIM_BRACE ? '{'
+                                                    : '[';
+        *merged++ = ' ';
         break;
       case CV_TOKEN_CLOSE:
-        out.merged += w.delimiter == CV_DELIM_PAREN   ? ") "
-                      : w.delimiter == CV_DELIM_BRACE ? "} "
-                                                      : "] ";
+        *merged++ = w.delimiter == CV_DELIM_PAREN   ? ')'
+                    : w.delimiter == CV_DELIM_BRACE ? '}'
+                                                    : ']';
+        *merged++ = ' ';
         break;
-      default:
-        out.merged += text_of(full, w);
-        if ((w.flags & CV_FLAG_JOINT) == 0) out.merged += ' ';
+      default: {
+        std::string_view t = text_of(w);
+        std::memcpy(merged, t.data(), t.size());
+        merged += t.size();
+        if ((w.flags & CV_FLAG_JOINT) == 0) *merged++ = ' ';
         break;
+      }
     }
   }
-  if (in_piece) out.merged += ')';
+  if (in_piece) *merged++ = ')';
+  out.tokens.resize(static_cast<std::size_t>(record - out.tokens.data()));
+  out.text.resize(static_cast<std::size_t>(text_end - text_begin));
+  out.merged.resize(static_cast<std::size_t>(merged - merged_begin));
   return out;
+}
+
+}  // namespace
+
+HostStream split_for_host(const EncodedStream& full) {
+  return split(full.tokens, EncodedTexts{full});
+}
+
+HostStream to_host(const syntax::TokenStream& tokens) {
+  return split(records_of(tokens), TokenTexts{tokens});
 }
 
 }  // namespace corvel::abi
