@@ -140,13 +140,16 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
 }
 
 TokenStream Template::expand(std::initializer_list<Binding> bindings) const {
-  TokenStream out;
-  expand_into(out, bindings);
-  return out;
+  return expand(bindings, kCallSite);
 }
 
 TokenStream Template::expand(std::initializer_list<Binding> bindings, SpanId span) const {
+  // Sized once: the template's tokens and its bindings' (a placeholder's own two tokens
+  // make it a little more).
+  std::size_t size = tokens_.size();
+  for (const Binding& binding : bindings) size += binding.value.size();
   TokenStream out;
+  out.reserve(size);
   expand_into(out, bindings, span);
   return out;
 }

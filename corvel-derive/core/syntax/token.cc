@@ -154,24 +154,47 @@ void TokenStream::append(const TokenStream& other, TokenRange range) {
   // makes building a large output from many small fragments quadratic.
   std::size_t needed = tokens_.size() + range.size();
   if (needed > tokens_.capacity()) tokens_.reserve(std::max(needed, 2 * tokens_.capacity()));
-  if (&other == this) {
-    for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
-    return;
-  }
-  // Runs of plain tokens are copied in bulk; only group records need relinking.
+  if (&other != this && append_groups_whole(other, range)) return;
+  for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
+}
+
+bool TokenStream::append_groups_whole(const TokenStream& other, TokenRange range) {
+  // The usual range holds whole groups only: then it is copied in one block and its group
+  // records are relinked in place, as `push` would have made them. A range that begins or
+  // ends inside a group gives up here, before anything is changed.
   const Token* src = other.tokens_.data();
-  std::uint32_t i = range.begin;
-  while (i < range.end) {
-    std::uint32_t run = i;
-    while (run < range.end && src[run].kind != TokenKind::Open &&
-           src[run].kind != TokenKind::Close) {
-      ++run;
+  std::uint32_t opens = 0;
+  std::uint32_t closes = 0;
+  for (std::uint32_t i = range.begin; i < range.end; ++i) {
+    if (src[i].kind == TokenKind::Open) {
+      ++opens;
+    } else if (src[i].kind == TokenKind::Close) {
+      std::uint32_t p = src[i].partner;
+      if (p < range.begin || p >= i || src[p].kind != TokenKind::Open || src[p].partner != i) {
+        return false;
+      }
+      ++closes;
     }
-    tokens_.insert(tokens_.end(), src + i, src + run);
-    if (run == range.end) return;
-    push(src[run]);
-    i = run + 1;
   }
+  if (opens != closes) return false;
+  const auto base = static_cast<std::uint32_t>(tokens_.size());
+  tokens_.insert(tokens_.end(), src + range.begin, src + range.end);
+  if (opens == 0) return true;
+  Token* dst = tokens_.data() + base;
+  for (std::uint32_t i = 0; i < range.size(); ++i) {
+    Token& t = dst[i];
+    if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) continue;
+    Token group;
+    group.kind = t.kind;
+    group.delim = t.kind == TokenKind::Open ? t.delim : src[t.partner].delim;
+    group.verbatim = t.verbatim;
+    group.none_as_parens = t.none_as_parens;
+    group.none_flatten = t.none_flatten;
+    group.span = t.span;
+    group.partner = t.partner - range.begin + base;
+    t = group;
+  }
+  return true;
 }
 
 void TokenStream::close_all() {

@@ -131,6 +131,8 @@ class TokenStream {
   Token& operator[](std::size_t i) { return tokens_[i]; }
   const std::vector<Token>& tokens() const { return tokens_; }
   TokenRange all() const { return TokenRange{0, static_cast<std::uint32_t>(tokens_.size())}; }
+  /// Makes room for `n` tokens in all, so that appending up to them does not reallocate.
+  void reserve(std::size_t n) { tokens_.reserve(n); }
 
   /// Identifier with the given text (views must outlive the stream; use `intern` for made text).
   void push_ident(std::string_view text, SpanId span = kCallSite);
@@ -159,6 +161,10 @@ class TokenStream {
   Span span_of(TokenRange range) const;
 
  private:
+  // `append` of a range that holds whole groups only; false, with nothing appended, for
+  // any other range.
+  bool append_groups_whole(const TokenStream& other, TokenRange range);
+
   std::vector<Token> tokens_;
   std::vector<std::uint32_t> open_stack_;
 };
