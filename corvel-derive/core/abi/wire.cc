@@ -168,17 +168,27 @@ EncodedStream encode(const syntax::TokenStream& tokens) {
 
 namespace {
 
-inline bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Characters of an ASCII identifier, looked up: the check runs on every identifier.
+constexpr struct IdentChars {
+  bool continues[256] = {};
+  constexpr IdentChars() {
+    for (int c = 0; c < 256; ++c) {
+      continues[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     c == '_';
+    }
+  }
+} kIdentChars;
 
 // An identifier the host's lexer reads back as the host's `Ident::new` (or `new_raw`) makes
 // it: ASCII names only, since the host normalises others.
 bool is_plain_ident(std::string_view t) {
   bool raw = t.size() > 2 && t[0] == 'r' && t[1] == '#';
   std::string_view name = raw ? t.substr(2) : t;
-  if (name.empty() || !(is_ascii_alpha(name[0]) || name[0] == '_')) return false;
+  if (name.empty() || is_ascii_digit(name[0])) return false;
   for (char c : name) {
-    if (!(is_ascii_alpha(c) || is_ascii_digit(c) || c == '_')) return false;
+    if (!kIdentChars.continues[static_cast<unsigned char>(c)]) return false;
   }
   return !raw ||
          !(name == "_" || name == "self" || name == "Self" || name == "super" || name == "crate");
@@ -300,14 +310,13 @@ HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
     if (built_child && !open.empty()) text[open.back()] = false;
   }
 
-  // Written through raw pointers into buffers of sizes no output exceeds (each record adds
-  // at most its text and two characters to the merged text, each piece two), then cut to
-  // what was written.
+  // The texts are written through raw pointers into buffers of sizes no output exceeds
+  // (each record adds at most its text and two characters to the merged text, each piece
+  // two), then cut to what was written.
   HostStream out;
-  out.tokens.resize(n);
+  out.tokens.reserve(n);
   out.text.resize(text_size);
   out.merged.resize(text_size + 4 * n);
-  CvToken* record = out.tokens.data();
   char* const text_begin = out.text.data();
   char* text_end = text_begin;
   char* merged = out.merged.data();
@@ -321,9 +330,8 @@ HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
         in_piece = false;
       }
       std::string_view t = text_of(w);
-      *record = w;
-      record->text_offset = static_cast<std::uint32_t>(text_end - text_begin);
-      ++record;
+      out.tokens.push_back(w);
+      out.tokens.back().text_offset = static_cast<std::uint32_t>(text_end - text_begin);
       if (!t.empty()) std::memcpy(text_end, t.data(), t.size());
       text_end += t.size();
       continue;
@@ -331,7 +339,7 @@ HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
     if (!in_piece) {
       *merged++ = '(';
       in_piece = true;
-      *record++ = CvToken{CV_TOKEN_PIECE, 0, 0, 0, 0, 0, 0};
+      out.tokens.push_back(CvToken{CV_TOKEN_PIECE, 0, 0, 0, 0, 0, 0});
     }
     switch (w.kind) {
       case CV_TOKEN_OPEN:
@@ -348,15 +356,18 @@ HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
         break;
       default: {
         std::string_view t = text_of(w);
-        std::memcpy(merged, t.data(), t.size());
-        merged += t.size();
+        if (t.size() == 1) {
+          *merged++ = t[0];
+        } else {
+          std::memcpy(merged, t.data(), t.size());
+          merged += t.size();
+        }
         if ((w.flags & CV_FLAG_JOINT) == 0) *merged++ = ' ';
         break;
       }
     }
   }
   if (in_piece) *merged++ = ')';
-  out.tokens.resize(static_cast<std::size_t>(record - out.tokens.data()));
   out.text.resize(static_cast<std::size_t>(text_end - text_begin));
   out.merged.resize(static_cast<std::size_t>(merged - merged_begin));
   return out;
