@@ -147,6 +147,22 @@ void TokenStream::push(const Token& token) {
   }
 }
 
+namespace {
+
+// The record `open`/`close` make for a copy of the group record `t`, partner unset.
+inline Token group_record(const Token& t) {
+  Token group;
+  group.kind = t.kind;
+  group.delim = t.delim;
+  group.verbatim = t.verbatim;
+  group.none_as_parens = t.none_as_parens;
+  group.none_flatten = t.none_flatten;
+  group.span = t.span;
+  return group;
+}
+
+}  // namespace
+
 void TokenStream::append(const TokenStream& other, TokenRange range) {
   if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
   if (range.empty()) return;
@@ -154,47 +170,39 @@ void TokenStream::append(const TokenStream& other, TokenRange range) {
   // makes building a large output from many small fragments quadratic.
   std::size_t needed = tokens_.size() + range.size();
   if (needed > tokens_.capacity()) tokens_.reserve(std::max(needed, 2 * tokens_.capacity()));
-  if (&other != this && append_groups_whole(other, range)) return;
-  for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
-}
-
-bool TokenStream::append_groups_whole(const TokenStream& other, TokenRange range) {
-  // The usual range holds whole groups only: then it is copied in one block and its group
-  // records are relinked in place, as `push` would have made them. A range that begins or
-  // ends inside a group gives up here, before anything is changed.
-  const Token* src = other.tokens_.data();
-  std::uint32_t opens = 0;
-  std::uint32_t closes = 0;
-  for (std::uint32_t i = range.begin; i < range.end; ++i) {
-    if (src[i].kind == TokenKind::Open) {
-      ++opens;
-    } else if (src[i].kind == TokenKind::Close) {
-      std::uint32_t p = src[i].partner;
-      if (p < range.begin || p >= i || src[p].kind != TokenKind::Open || src[p].partner != i) {
-        return false;
-      }
-      ++closes;
-    }
+  if (&other == this) {
+    for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
+    return;
   }
-  if (opens != closes) return false;
+  // Copied in one block, then the group records are redone in place as `push` makes them:
+  // opens and closes act as `open`/`close`, a close with no group open is dropped (and what
+  // follows it moves up).
+  const Token* src = other.tokens_.data();
   const auto base = static_cast<std::uint32_t>(tokens_.size());
   tokens_.insert(tokens_.end(), src + range.begin, src + range.end);
-  if (opens == 0) return true;
-  Token* dst = tokens_.data() + base;
-  for (std::uint32_t i = 0; i < range.size(); ++i) {
-    Token& t = dst[i];
-    if (t.kind != TokenKind::Open && t.kind != TokenKind::Close) continue;
-    Token group;
-    group.kind = t.kind;
-    group.delim = t.kind == TokenKind::Open ? t.delim : src[t.partner].delim;
-    group.verbatim = t.verbatim;
-    group.none_as_parens = t.none_as_parens;
-    group.none_flatten = t.none_flatten;
-    group.span = t.span;
-    group.partner = t.partner - range.begin + base;
-    t = group;
+  Token* t = tokens_.data();
+  const std::uint32_t end = base + range.size();
+  std::uint32_t w = base;
+  for (std::uint32_t r = base; r < end; ++r) {
+    const TokenKind kind = t[r].kind;
+    if (kind == TokenKind::Open) {
+      open_stack_.push_back(w);
+      t[w++] = group_record(t[r]);
+    } else if (kind == TokenKind::Close) {
+      if (open_stack_.empty()) continue;
+      std::uint32_t open_index = open_stack_.back();
+      open_stack_.pop_back();
+      Token close = group_record(t[r]);
+      close.delim = t[open_index].delim;
+      close.partner = open_index;
+      t[open_index].partner = w;
+      t[w++] = close;
+    } else {
+      if (w != r) t[w] = t[r];
+      ++w;
+    }
   }
-  return true;
+  if (w != end) tokens_.resize(w);
 }
 
 void TokenStream::close_all() {

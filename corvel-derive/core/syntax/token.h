@@ -161,10 +161,6 @@ class TokenStream {
   Span span_of(TokenRange range) const;
 
  private:
-  // `append` of a range that holds whole groups only; false, with nothing appended, for
-  // any other range.
-  bool append_groups_whole(const TokenStream& other, TokenRange range);
-
   std::vector<Token> tokens_;
   std::vector<std::uint32_t> open_stack_;
 };
