@@ -181,6 +181,15 @@ constexpr struct IdentChars {
   }
 } kIdentChars;
 
+// Characters a string literal holds as they are: printable ASCII but the quote and the
+// backslash. Messages make string literals of some length.
+constexpr struct LiteralChars {
+  bool plain[256] = {};
+  constexpr LiteralChars() {
+    for (int c = ' '; c <= '~'; ++c) plain[c] = c != '"' && c != '\\';
+  }
+} kLiteralChars;
+
 // An identifier the host's lexer reads back as the host's `Ident::new` (or `new_raw`) makes
 // it: ASCII names only, since the host normalises others.
 bool is_plain_ident(std::string_view t) {
@@ -211,18 +220,16 @@ bool is_plain_literal(std::string_view t) {
     return false;
   }
   if (t.size() < 2 || t.front() != '"' || t.back() != '"') return false;
-  bool escaped = false;
-  for (char c : t.substr(1, t.size() - 2)) {
-    if (escaped) {
-      if (std::string_view("\\\"'ntr0").find(c) == std::string_view::npos) return false;
-      escaped = false;
-    } else if (c == '\\') {
-      escaped = true;
-    } else if (c == '"' || c < ' ' || c > '~') {
+  for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+    if (kLiteralChars.plain[static_cast<unsigned char>(t[k])]) continue;
+    // Anything else must be a simple escape whose character is still inside the quotes.
+    if (t[k] != '\\' || k + 2 >= t.size()) return false;
+    char e = t[++k];
+    if (!(e == '\\' || e == '"' || e == '\'' || e == 'n' || e == 't' || e == 'r' || e == '0')) {
       return false;
     }
   }
-  return !escaped;
+  return true;
 }
 
 inline bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }

@@ -136,24 +136,28 @@ TokenStream make_hash_impl(const Token& ule_name) {
   return kHash.expand({{"ule_name", ule_name}});
 }
 
-TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
-                                 const syntax::Fields& body, const utils::CorvelAttrs& attrs) {
+void make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
+                          const syntax::Fields& body, const utils::CorvelAttrs& attrs,
+                          TokenStream& out) {
   if (body.fields.empty()) {
-    return syntax::compile_error_at(messages::kEmptyStruct, item.span());
+    out.append(syntax::compile_error_at(messages::kEmptyStruct, item.span()));
+    return;
   }
   const std::vector<utils::FieldInfo> fields = utils::FieldInfo::make_list(item, body.fields);
 
   // The companion goes through the parser so that the ULE derive sees it as any user struct.
   syntax::Result<syntax::Item> ule_struct =
       syntax::parse_item(make_ule_struct(name, ule_name, item, body, fields));
-  if (!ule_struct) return syntax::to_compile_error(ule_struct.error());
+  if (!ule_struct) {
+    syntax::append_compile_error(out, ule_struct.error());
+    return;
+  }
 
-  TokenStream out = make_as_ule_impl(name, ule_name, body, fields);
+  out.append(make_as_ule_impl(name, ule_name, body, fields));
   out.append(ule_struct->print());
   out.append(ule::derive_impl(*ule_struct));
   if (!attrs.skip_ord) out.append(make_ord_impls(name, ule_name));
   if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
-  return out;
 }
 
 TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
@@ -176,19 +180,15 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   }
 
   const Token& name = item.name_token();
-  TokenStream generated;
-  switch (item.kind) {
-    case syntax::ItemKind::Struct:
-      generated = make_ule_struct_impl(name, ule_name, item, item.fields, *attrs);
-      break;
-    case syntax::ItemKind::Enum:
-      generated = make_ule_enum_impl(name, ule_name, item, item.variants, *attrs);
-      break;
-    case syntax::ItemKind::Union: return syntax::compile_error_at(messages::kUnion, item_span);
+  if (item.kind == syntax::ItemKind::Union) {
+    return syntax::compile_error_at(messages::kUnion, item_span);
   }
-
   TokenStream out = item.print();
-  out.append(generated);
+  if (item.kind == syntax::ItemKind::Struct) {
+    make_ule_struct_impl(name, ule_name, item, item.fields, *attrs, out);
+  } else {
+    make_ule_enum_impl(name, ule_name, item, item.variants, *attrs, out);
+  }
   if (attrs->derive_debug) out.append(make_debug_impl(name, ule_name));
   if (!attrs->skip_map_kv) out.append(make_map_kv_impl(name, ule_name));
   return out;
