@@ -175,8 +175,8 @@ constexpr struct IdentChars {
   bool continues[256] = {};
   constexpr IdentChars() {
     for (int c = 0; c < 256; ++c) {
-      continues[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                     c == '_';
+      continues[c] =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     }
   }
 } kIdentChars;
@@ -350,15 +350,11 @@ HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
     }
     switch (w.kind) {
       case CV_TOKEN_OPEN:
-        *merged++ = w.delimiter == CV_DELIM_PAREN   ? '('
-                    : w.delimiter == CV_DELIM_BRACE ? '{'
-                                                    : '[';
+        *merged++ = w.delimiter == CV_DELIM_PAREN ? '(' : w.delimiter == CV_DELIM_BRACE ? '{' : '[';
         *merged++ = ' ';
         break;
       case CV_TOKEN_CLOSE:
-        *merged++ = w.delimiter == CV_DELIM_PAREN   ? ')'
-                    : w.delimiter == CV_DELIM_BRACE ? '}'
-                                                    : ']';
+        *merged++ = w.delimiter == CV_DELIM_PAREN ? ')' : w.delimiter == CV_DELIM_BRACE ? '}' : ']';
         *merged++ = ' ';
         break;
       default: {
