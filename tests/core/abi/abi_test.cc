@@ -212,6 +212,7 @@ TEST(HostStream, SplitStraightFromTheStreamEqualsSplitOfItsEncoding) {
   t.close();
   auto fields = [](const std::vector<CvToken>& records) {
     std::vector<std::vector<uint32_t>> out;
+    out.reserve(records.size());
     for (const CvToken& w : records) {
       out.push_back({w.kind, w.delimiter, w.flags, w.reserved, w.span, w.text_offset, w.text_len});
     }

@@ -36,7 +36,7 @@ TEST(TokenStream, AppendingARangeEqualsPushingItsTokens) {
     std::uint32_t begin, end;
     int open_in_destination;
   };
-  const std::uint32_t n = static_cast<std::uint32_t>(source.size());
+  const auto n = static_cast<std::uint32_t>(source.size());
   const Case cases[] = {{0, n, 0},  {1, 11, 0},  {0, 5, 0},  {4, 12, 0}, {4, 12, 2},
                         {8, 11, 1}, {11, 23, 1}, {19, n, 0}, {3, 6, 0},  {5, 5, 0}};
   for (const Case& c : cases) {
