@@ -108,53 +108,51 @@ bool keeps_parens(const syntax::TokenStream& tokens, std::uint32_t open) {
   return true;
 }
 
-// The records of `tokens` as the host gets them, except that `text_offset` is the index of
-// the token the record stands for (whose text it has), not an offset into a text blob.
-std::vector<CvToken> records_of(const syntax::TokenStream& tokens) {
-  std::vector<CvToken> out(tokens.size());
-  CvToken* w = out.data();
-  for (std::uint32_t index = 0; index < tokens.size(); ++index) {
-    const syntax::Token& t = tokens[index];
-    *w = CvToken{};
-    w->span = t.span;
-    w->text_offset = index;
-    w->text_len = static_cast<std::uint32_t>(t.text.size());
-    switch (t.kind) {
-      case syntax::TokenKind::Ident: w->kind = CV_TOKEN_IDENT; break;
-      case syntax::TokenKind::Punct:
-        w->kind = CV_TOKEN_PUNCT;
-        if (t.joint) w->flags |= CV_FLAG_JOINT;
-        break;
-      case syntax::TokenKind::Literal: w->kind = CV_TOKEN_LITERAL; break;
-      case syntax::TokenKind::Open:
-      case syntax::TokenKind::Close:
-        w->kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
-        if (t.delim == syntax::Delimiter::None) {
-          // A close decides as its open did; every close's partner is its open.
-          std::uint32_t open = t.kind == syntax::TokenKind::Open ? index : t.partner;
-          bool parens = open <= index && tokens[open].is_open(syntax::Delimiter::None) &&
-                        keeps_parens(tokens, open);
-          if (!parens) continue;
-          w->delimiter = CV_DELIM_PAREN;
-        } else {
-          w->delimiter = wire_delimiter(t.delim);
-        }
-        break;
-    }
-    if (t.verbatim && w->kind != CV_TOKEN_OPEN && w->kind != CV_TOKEN_CLOSE) {
-      w->flags |= CV_FLAG_VERBATIM;
-    }
-    ++w;
+// Writes to `w` the record of `tokens[index]` as the host gets it, except that `text_offset`
+// is `index` (whose token has the text), not an offset into a text blob. False, with `w`
+// unspecified, for the records of an invisible group that is dropped around its content.
+inline bool record_of(const syntax::TokenStream& tokens, std::uint32_t index, CvToken* w) {
+  const syntax::Token& t = tokens[index];
+  *w = CvToken{};
+  w->span = t.span;
+  w->text_offset = index;
+  w->text_len = static_cast<std::uint32_t>(t.text.size());
+  switch (t.kind) {
+    case syntax::TokenKind::Ident: w->kind = CV_TOKEN_IDENT; break;
+    case syntax::TokenKind::Punct:
+      w->kind = CV_TOKEN_PUNCT;
+      if (t.joint) w->flags |= CV_FLAG_JOINT;
+      break;
+    case syntax::TokenKind::Literal: w->kind = CV_TOKEN_LITERAL; break;
+    case syntax::TokenKind::Open:
+    case syntax::TokenKind::Close:
+      w->kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
+      if (t.delim == syntax::Delimiter::None) {
+        // A close decides as its open did; every close's partner is its open.
+        std::uint32_t open = t.kind == syntax::TokenKind::Open ? index : t.partner;
+        bool parens = open <= index && tokens[open].is_open(syntax::Delimiter::None) &&
+                      keeps_parens(tokens, open);
+        if (!parens) return false;
+        w->delimiter = CV_DELIM_PAREN;
+      } else {
+        w->delimiter = wire_delimiter(t.delim);
+      }
+      return true;
   }
-  out.resize(static_cast<std::size_t>(w - out.data()));
-  return out;
+  if (t.verbatim) w->flags |= CV_FLAG_VERBATIM;
+  return true;
 }
 
 }  // namespace
 
 EncodedStream encode(const syntax::TokenStream& tokens) {
   EncodedStream out;
-  out.tokens = records_of(tokens);
+  out.tokens.resize(tokens.size());
+  CvToken* w = out.tokens.data();
+  for (std::uint32_t index = 0; index < tokens.size(); ++index) {
+    if (record_of(tokens, index, w)) ++w;
+  }
+  out.tokens.resize(static_cast<std::size_t>(w - out.tokens.data()));
   std::size_t size = 0;
   for (const CvToken& w : out.tokens) size += w.text_len;
   out.text.reserve(size);
@@ -246,49 +244,45 @@ struct TokenTexts {
   std::string_view operator()(const CvToken& w) const { return tokens[w.text_offset].text; }
 };
 
-// Splits `records` (texts given by `text_of`) into the records and merged text of a
-// `HostStream`; the records it keeps get offsets into the stream's own text.
+// Whether the record `w` goes into the merged text, given the record after it (`next`, null
+// at the end) and that record's decision; groups are settled later, in `split`. The host's
+// lexer makes a punct joint only when another punct follows it directly, so a joint punct
+// stays in the text only before a punct of the text, and a quote only as the start of a
+// lifetime (`'a`). Pairs that would not lex as two puncts (`//`, `/*`, `##`, a punct before
+// a quote) stay records.
 template <typename TextOf>
-HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
-  const std::size_t n = records.size();
-  // Per record: whether it goes into the merged text (groups: the whole group). A plain
-  // array: std::vector<bool>'s bit proxies are calls at -O1.
-  std::unique_ptr<bool[]> text = std::make_unique<bool[]>(n);
-  std::size_t text_size = 0;
-  // Back to front, each record's own form, then spacing. The host's lexer makes a punct
-  // joint only when another punct follows it directly, so a joint punct stays in the text
-  // only before a punct of the text, and a quote only as the start of a lifetime (`'a`).
-  // Pairs that would not lex as two puncts (`//`, `/*`, `##`, a punct before a quote) stay
-  // records. Back to front, since each decision depends on the record after it.
-  for (std::size_t i = n; i-- > 0;) {
-    const CvToken& w = records[i];
-    text_size += w.text_len;
-    if (w.span != syntax::kCallSite) continue;
-    std::string_view t = text_of(w);
-    switch (w.kind) {
-      case CV_TOKEN_IDENT: text[i] = is_plain_ident(t); break;
-      case CV_TOKEN_LITERAL: text[i] = is_plain_literal(t); break;
-      case CV_TOKEN_OPEN: text[i] = w.delimiter != CV_DELIM_NONE; break;
-      case CV_TOKEN_PUNCT: {
-        if (t.size() != 1) break;
-        char c = t[0];
-        bool joint = (w.flags & CV_FLAG_JOINT) != 0;
-        bool next_text = i + 1 < n && text[i + 1] && is_leaf(records[i + 1]);
-        std::string_view next = next_text ? text_of(records[i + 1]) : std::string_view();
-        if (c == '\'') {
-          text[i] = joint && next_text && records[i + 1].kind == CV_TOKEN_IDENT &&
-                    next.substr(0, 2) != "r#";
-        } else if (joint) {
-          text[i] = next_text && records[i + 1].kind == CV_TOKEN_PUNCT && c != '#' &&
-                    next[0] != '\'' && !(c == '/' && (next[0] == '/' || next[0] == '*'));
-        } else {
-          text[i] = true;
-        }
-        break;
+inline bool in_text(const CvToken& w, const CvToken* next, bool next_in_text, TextOf text_of) {
+  if (w.span != syntax::kCallSite) return false;
+  switch (w.kind) {
+    case CV_TOKEN_IDENT: return is_plain_ident(text_of(w));
+    case CV_TOKEN_LITERAL: return is_plain_literal(text_of(w));
+    case CV_TOKEN_OPEN: return w.delimiter != CV_DELIM_NONE;
+    case CV_TOKEN_PUNCT: {
+      std::string_view t = text_of(w);
+      if (t.size() != 1) return false;
+      char c = t[0];
+      bool joint = (w.flags & CV_FLAG_JOINT) != 0;
+      bool next_text = next != nullptr && next_in_text && is_leaf(*next);
+      std::string_view after = next_text ? text_of(*next) : std::string_view();
+      if (c == '\'') {
+        return joint && next_text && next->kind == CV_TOKEN_IDENT && after.substr(0, 2) != "r#";
       }
-      default: break;
+      if (joint) {
+        return next_text && next->kind == CV_TOKEN_PUNCT && c != '#' && after[0] != '\'' &&
+               !(c == '/' && (after[0] == '/' || after[0] == '*'));
+      }
+      return true;
     }
+    default: return false;
   }
+}
+
+// The `HostStream` of `n` records whose leaves have their `in_text` decisions in `text`
+// (texts given by `text_of`, `text_size` bytes in all); the records it keeps get offsets
+// into the stream's own text.
+template <typename TextOf>
+HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t text_size,
+                 TextOf text_of) {
   // Front to back: what follows a built joint punct or a built quote is built too, so that
   // the host glues the two as it would any built pair; and a group goes into the text only
   // when all of it does.
@@ -379,11 +373,40 @@ HostStream split(const std::vector<CvToken>& records, TextOf text_of) {
 }  // namespace
 
 HostStream split_for_host(const EncodedStream& full) {
-  return split(full.tokens, EncodedTexts{full});
+  const std::vector<CvToken>& records = full.tokens;
+  const std::size_t n = records.size();
+  // Per record: whether it goes into the merged text (groups: the whole group). A plain
+  // array: std::vector<bool>'s bit proxies are calls at -O1. Back to front, since each
+  // decision depends on the record after it.
+  std::unique_ptr<bool[]> text(new bool[n]);
+  std::size_t text_size = 0;
+  EncodedTexts text_of{full};
+  for (std::size_t i = n; i-- > 0;) {
+    text_size += records[i].text_len;
+    const CvToken* next = i + 1 < n ? &records[i + 1] : nullptr;
+    text[i] = in_text(records[i], next, next != nullptr && text[i + 1], text_of);
+  }
+  return split(records.data(), n, text.get(), text_size, text_of);
 }
 
 HostStream to_host(const syntax::TokenStream& tokens) {
-  return split(records_of(tokens), TokenTexts{tokens});
+  // As `split_for_host(encode(tokens))`, with the records made back to front in the same
+  // pass as their decisions: they fill the end of `records`, from `first` on.
+  const auto n = static_cast<std::uint32_t>(tokens.size());
+  std::unique_ptr<CvToken[]> records(new CvToken[n]);
+  std::unique_ptr<bool[]> text(new bool[n]);
+  std::size_t text_size = 0;
+  TokenTexts text_of{tokens};
+  std::uint32_t first = n;
+  for (std::uint32_t index = n; index-- > 0;) {
+    CvToken* w = &records[first - 1];
+    if (!record_of(tokens, index, w)) continue;
+    --first;
+    text_size += w->text_len;
+    const CvToken* next = first + 1 < n ? w + 1 : nullptr;
+    text[first] = in_text(*w, next, next != nullptr && text[first + 1], text_of);
+  }
+  return split(records.get() + first, n - first, text.get() + first, text_size, text_of);
 }
 
 }  // namespace corvel::abi
