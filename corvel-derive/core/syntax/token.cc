@@ -166,10 +166,7 @@ inline Token group_record(const Token& t) {
 void TokenStream::append(const TokenStream& other, TokenRange range) {
   if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
   if (range.empty()) return;
-  // Grow geometrically: reserving the exact size would reallocate on every append, which
-  // makes building a large output from many small fragments quadratic.
-  std::size_t needed = tokens_.size() + range.size();
-  if (needed > tokens_.capacity()) tokens_.reserve(std::max(needed, 2 * tokens_.capacity()));
+  reserve(tokens_.size() + range.size());
   if (&other == this) {
     for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
     return;
