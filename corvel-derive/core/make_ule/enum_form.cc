@@ -226,7 +226,7 @@ void make_ule_enum_impl(const Token& name, const Token& ule_name, const syntax::
   out.append(make_new_from_u8(name, ule_name));
   out.append(make_variant_check(name, item, body, read->per_variant));
   // Eq on the byte type is byte equality, so hashing the byte agrees with it.
-  if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
+  if (attrs.derive_hash) append_hash_impl(out, ule_name);
 }
 
 }  // namespace corvel::make_ule

@@ -22,7 +22,7 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
+void append_map_kv_impl(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kMapKv(R"(
     impl<'a> corvel::maps::CorvelMapKV<'a> for #name {
       type Container = corvel::Corvel<'a, #name>;
@@ -31,10 +31,10 @@ TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
       type OwnedType = #name;
     }
   )");
-  return kMapKv.expand({{"name", name}, {"ule_name", ule_name}});
+  kMapKv.expand_into(out, {{"name", name}, {"ule_name", ule_name}});
 }
 
-TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
+void append_debug_impl(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kDebug(R"(
     impl core::fmt::Debug for #ule_name {
       fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
@@ -43,10 +43,10 @@ TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
       }
     }
   )");
-  return kDebug.expand({{"name", name}, {"ule_name", ule_name}});
+  kDebug.expand_into(out, {{"name", name}, {"ule_name", ule_name}});
 }
 
-TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
+void append_ord_impls(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kOrd(R"(
     impl core::cmp::PartialOrd for #ule_name {
       fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
@@ -61,7 +61,7 @@ TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
       }
     }
   )");
-  return kOrd.expand({{"name", name}, {"ule_name", ule_name}});
+  kOrd.expand_into(out, {{"name", name}, {"ule_name", ule_name}});
 }
 
 // The companion struct's definition: each field stored as its own ULE type.
@@ -88,8 +88,8 @@ TokenStream make_ule_struct(const Token& name, const Token& ule_name, const synt
                          {"semi", semi}});
 }
 
-TokenStream make_as_ule_impl(const Token& name, const Token& ule_name, const syntax::Fields& body,
-                             const std::vector<utils::FieldInfo>& fields) {
+void append_as_ule_impl(TokenStream& out, const Token& name, const Token& ule_name,
+                        const syntax::Fields& body, const std::vector<utils::FieldInfo>& fields) {
   static const Template kToField(
       "#setter < #ty as corvel::ule::AsULE>::to_unaligned(self. #accessor)");
   static const Template kFromField(
@@ -116,15 +116,15 @@ TokenStream make_as_ule_impl(const Token& name, const Token& ule_name, const syn
   }
   const TokenStream to_fields = utils::wrap_field_inits(to_list, body);
   const TokenStream from_fields = utils::wrap_field_inits(from_list, body);
-  return kAsUle.expand({{"name", name},
-                        {"ule_name", ule_name},
-                        {"to_fields", to_fields},
-                        {"from_fields", from_fields}});
+  kAsUle.expand_into(out, {{"name", name},
+                           {"ule_name", ule_name},
+                           {"to_fields", to_fields},
+                           {"from_fields", from_fields}});
 }
 
 }  // namespace
 
-TokenStream make_hash_impl(const Token& ule_name) {
+void append_hash_impl(TokenStream& out, const Token& ule_name) {
   static const Template kHash(R"(
     #[expect(clippy::derive_hash_xor_eq)]
     impl core::hash::Hash for #ule_name {
@@ -133,7 +133,7 @@ TokenStream make_hash_impl(const Token& ule_name) {
       }
     }
   )");
-  return kHash.expand({{"ule_name", ule_name}});
+  kHash.expand_into(out, {{"ule_name", ule_name}});
 }
 
 void make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
@@ -153,11 +153,11 @@ void make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax
     return;
   }
 
-  out.append(make_as_ule_impl(name, ule_name, body, fields));
+  append_as_ule_impl(out, name, ule_name, body, fields);
   out.append(ule_struct->print());
-  out.append(ule::derive_impl(*ule_struct));
-  if (!attrs.skip_ord) out.append(make_ord_impls(name, ule_name));
-  if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
+  ule::append_derive_impl(out, *ule_struct);
+  if (!attrs.skip_ord) append_ord_impls(out, name, ule_name);
+  if (attrs.derive_hash) append_hash_impl(out, ule_name);
 }
 
 TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
@@ -189,8 +189,8 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   } else {
     make_ule_enum_impl(name, ule_name, item, item.variants, *attrs, out);
   }
-  if (attrs->derive_debug) out.append(make_debug_impl(name, ule_name));
-  if (!attrs->skip_map_kv) out.append(make_map_kv_impl(name, ule_name));
+  if (attrs->derive_debug) append_debug_impl(out, name, ule_name);
+  if (!attrs->skip_map_kv) append_map_kv_impl(out, name, ule_name);
   return out;
 }
 
