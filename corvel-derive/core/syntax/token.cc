@@ -247,6 +247,16 @@ std::string escape_string_literal(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 2);
   out += '"';
+  // Messages and docs rarely hold a character to escape: copy the run before the first one
+  // at once.
+  std::size_t plain = 0;
+  while (plain < value.size()) {
+    auto c = static_cast<unsigned char>(value[plain]);
+    if (c == '"' || c == '\\' || c < 0x20 || c == 0x7f) break;
+    ++plain;
+  }
+  out.append(value.data(), plain);
+  value.remove_prefix(plain);
   for (char ch : value) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {
