@@ -277,25 +277,12 @@ inline bool in_text(const CvToken& w, const CvToken* next, bool next_in_text, Te
   }
 }
 
-// The `HostStream` of `n` records whose leaves have their `in_text` decisions in `text`
-// (texts given by `text_of`, `text_size` bytes in all); the records it keeps get offsets
-// into the stream's own text.
-template <typename TextOf>
-HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t text_size,
-                 TextOf text_of) {
-  // Front to back: what follows a built joint punct or a built quote is built too, so that
-  // the host glues the two as it would any built pair; and a group goes into the text only
-  // when all of it does.
+// Settles the groups of `n` records whose own `in_text` decisions are in `text`: a group
+// goes into the text only when all of it does.
+void settle_groups(const CvToken* records, std::size_t n, bool* text) {
   std::vector<std::size_t> open;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
-    if (i > 0 && text[i] && !text[i - 1] && records[i - 1].kind == CV_TOKEN_PUNCT) {
-      const CvToken& prev = records[i - 1];
-      if ((w.kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
-          (w.kind == CV_TOKEN_IDENT && text_of(prev) == "'")) {
-        text[i] = false;
-      }
-    }
     bool built_child = false;
     if (w.kind == CV_TOKEN_OPEN) {
       open.push_back(i);
@@ -310,7 +297,14 @@ HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t 
     }
     if (built_child && !open.empty()) text[open.back()] = false;
   }
+}
 
+// The `HostStream` of `n` records with their decisions in `text`, groups settled (texts
+// given by `text_of`, `text_size` bytes in all); the records it keeps get offsets into the
+// stream's own text.
+template <typename TextOf>
+HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t text_size,
+                 TextOf text_of) {
   // The texts are written through raw pointers into buffers of sizes no output exceeds
   // (each record adds at most its text and two characters to the merged text, each piece
   // two), then cut to what was written.
@@ -325,6 +319,16 @@ HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t 
   bool in_piece = false;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
+    // What follows a built joint punct or a built quote is built too, so that the host glues
+    // the two as it would any built pair. Both are leaves of one group, which the built punct
+    // already keeps out of the text.
+    if (i > 0 && text[i] && !text[i - 1] && records[i - 1].kind == CV_TOKEN_PUNCT) {
+      const CvToken& prev = records[i - 1];
+      if ((w.kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
+          (w.kind == CV_TOKEN_IDENT && text_of(prev) == "'")) {
+        text[i] = false;
+      }
+    }
     if (!text[i]) {
       if (in_piece) {
         *merged++ = ')';
@@ -386,17 +390,27 @@ HostStream split_for_host(const EncodedStream& full) {
     const CvToken* next = i + 1 < n ? &records[i + 1] : nullptr;
     text[i] = in_text(records[i], next, next != nullptr && text[i + 1], text_of);
   }
+  settle_groups(records.data(), n, text.get());
   return split(records.data(), n, text.get(), text_size, text_of);
 }
 
 HostStream to_host(const syntax::TokenStream& tokens) {
   // As `split_for_host(encode(tokens))`, with the records made back to front in the same
-  // pass as their decisions: they fill the end of `records`, from `first` on.
+  // pass as their decisions: they fill the end of `records`, from `first` on. The groups are
+  // settled in that pass too: a group goes into the text when its open does and no record
+  // inside it is built, which `built` counts (a built group counting once, at its open).
   const auto n = static_cast<std::uint32_t>(tokens.size());
   std::unique_ptr<CvToken[]> records(new CvToken[n]);
   std::unique_ptr<bool[]> text(new bool[n]);
   std::size_t text_size = 0;
   TokenTexts text_of{tokens};
+  struct Entered {
+    std::uint32_t close;
+    std::uint32_t built;  // `built` when the group was entered, at its close
+  };
+  std::vector<Entered> entered;  // innermost last
+  std::uint32_t built = 0;
+  bool matched = true;
   std::uint32_t first = n;
   for (std::uint32_t index = n; index-- > 0;) {
     CvToken* w = &records[first - 1];
@@ -404,7 +418,34 @@ HostStream to_host(const syntax::TokenStream& tokens) {
     --first;
     text_size += w->text_len;
     const CvToken* next = first + 1 < n ? w + 1 : nullptr;
-    text[first] = in_text(*w, next, next != nullptr && text[first + 1], text_of);
+    bool in = in_text(*w, next, next != nullptr && text[first + 1], text_of);
+    if (w->kind == CV_TOKEN_CLOSE) {
+      // Decided with its open.
+      entered.push_back(Entered{first, built});
+      text[first] = false;
+      continue;
+    }
+    if (w->kind == CV_TOKEN_OPEN && !entered.empty()) {
+      in = in && built == entered.back().built;
+      text[entered.back().close] = in;
+      entered.pop_back();
+    } else if (w->kind == CV_TOKEN_OPEN) {
+      matched = false;
+    }
+    text[first] = in;
+    built += in ? 0 : 1;
+  }
+  // Groups that do not match (only in streams not made by TokenStream) are settled front to
+  // back, as `split_for_host` does, from the records' own decisions.
+  if (!matched || !entered.empty()) {
+    for (std::uint32_t k = first; k < n; ++k) {
+      if (records[k].kind == CV_TOKEN_OPEN) {
+        text[k] = records[k].span == syntax::kCallSite && records[k].delimiter != CV_DELIM_NONE;
+      } else if (records[k].kind == CV_TOKEN_CLOSE) {
+        text[k] = false;
+      }
+    }
+    settle_groups(records.get() + first, n - first, text.get() + first);
   }
   return split(records.get() + first, n - first, text.get() + first, text_size, text_of);
 }

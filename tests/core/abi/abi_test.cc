@@ -218,7 +218,13 @@ TEST(HostStream, SplitStraightFromTheStreamEqualsSplitOfItsEncoding) {
     }
     return out;
   };
-  for (const TokenStream& s : {t, TokenStream()}) {
+  // A group left open, inside a closed one and around a user's token.
+  TokenStream open = at_call_site(testing::lex_or_die("a { b ( c ) d }"));
+  open.open(Delimiter::Brace);
+  open.push_ident("e", 9);
+  open.open(Delimiter::Paren);
+  open.push_ident("f");
+  for (const TokenStream& s : {t, open, TokenStream()}) {
     abi::HostStream direct = abi::to_host(s);
     abi::HostStream split = abi::split_for_host(abi::encode(s));
     EXPECT_EQ(fields(direct.tokens), fields(split.tokens));
