@@ -245,7 +245,7 @@ struct TokenTexts {
 };
 
 // Whether the record `w` goes into the merged text, given the record after it (`next`, null
-// at the end) and that record's decision; groups are settled later, in `split`. The host's
+// at the end) and that record's decision; groups are settled afterwards. The host's
 // lexer makes a punct joint only when another punct follows it directly, so a joint punct
 // stays in the text only before a punct of the text, and a quote only as the start of a
 // lifetime (`'a`). Pairs that would not lex as two puncts (`//`, `/*`, `##`, a punct before
@@ -435,8 +435,8 @@ HostStream to_host(const syntax::TokenStream& tokens) {
     text[first] = in;
     built += in ? 0 : 1;
   }
-  // Groups that do not match (only in streams not made by TokenStream) are settled front to
-  // back, as `split_for_host` does, from the records' own decisions.
+  // A stream with a group left open (the ABI closes them all first) has its groups settled
+  // front to back, as `split_for_host` does, from the records' own decisions.
   if (!matched || !entered.empty()) {
     for (std::uint32_t k = first; k < n; ++k) {
       if (records[k].kind == CV_TOKEN_OPEN) {
