@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -477,6 +478,14 @@ void check_host_view(const TokenStream& out, const std::string& context) {
   // Split into records and merged text, as the bridge receives it, the output rebuilds to
   // the same tokens with the same spacing.
   const corvel::abi::HostStream split = corvel::abi::split_for_host(wire);
+  // The bridge gets the split made straight from the stream: the same records and texts.
+  const corvel::abi::HostStream direct = corvel::abi::to_host(out);
+  bool same_split = direct.text == split.text && direct.merged == split.merged &&
+                    direct.tokens.size() == split.tokens.size();
+  for (std::size_t i = 0; same_split && i < split.tokens.size(); ++i) {
+    same_split = std::memcmp(&direct.tokens[i], &split.tokens[i], sizeof(CvToken)) == 0;
+  }
+  if (!same_split) fail("the split straight from the stream differs", context);
   std::string fault;
   const TokenStream rebuilt = corvel::fuzz::rebuild_host_stream(
       CvTokenStream{split.tokens.data(), split.tokens.size(), split.text.data(), split.text.size()},

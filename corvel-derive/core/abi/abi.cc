@@ -77,7 +77,7 @@ CvOutput* corvel_core__expand(uint32_t macro_kind, const CvTokenStream* argument
       out = corvel::syntax::to_compile_error(
           Error{"corvel-derive: internal error", Span::call_site()});
     }
-    auto* result = new CvOutput{corvel::abi::split_for_host(corvel::abi::encode(out))};
+    auto* result = new CvOutput{corvel::abi::to_host(out)};
     return result;
   } catch (...) {
     return nullptr;

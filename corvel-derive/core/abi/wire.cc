@@ -2,6 +2,7 @@
 #include "abi/wire.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -108,67 +109,94 @@ bool keeps_parens(const syntax::TokenStream& tokens, std::uint32_t open) {
   return true;
 }
 
+// Writes to `w` the record of `tokens[index]` as the host gets it, except that `text_offset`
+// is `index` (whose token has the text), not an offset into a text blob. False, with `w`
+// unspecified, for the records of an invisible group that is dropped around its content.
+inline bool record_of(const syntax::TokenStream& tokens, std::uint32_t index, CvToken* w) {
+  const syntax::Token& t = tokens[index];
+  *w = CvToken{};
+  w->span = t.span;
+  w->text_offset = index;
+  w->text_len = static_cast<std::uint32_t>(t.text.size());
+  switch (t.kind) {
+    case syntax::TokenKind::Ident: w->kind = CV_TOKEN_IDENT; break;
+    case syntax::TokenKind::Punct:
+      w->kind = CV_TOKEN_PUNCT;
+      if (t.joint) w->flags |= CV_FLAG_JOINT;
+      break;
+    case syntax::TokenKind::Literal: w->kind = CV_TOKEN_LITERAL; break;
+    case syntax::TokenKind::Open:
+    case syntax::TokenKind::Close:
+      w->kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
+      if (t.delim == syntax::Delimiter::None) {
+        // A close decides as its open did; every close's partner is its open.
+        std::uint32_t open = t.kind == syntax::TokenKind::Open ? index : t.partner;
+        bool parens = open <= index && tokens[open].is_open(syntax::Delimiter::None) &&
+                      keeps_parens(tokens, open);
+        if (!parens) return false;
+        w->delimiter = CV_DELIM_PAREN;
+      } else {
+        w->delimiter = wire_delimiter(t.delim);
+      }
+      return true;
+  }
+  if (t.verbatim) w->flags |= CV_FLAG_VERBATIM;
+  return true;
+}
+
 }  // namespace
 
 EncodedStream encode(const syntax::TokenStream& tokens) {
   EncodedStream out;
-  out.tokens.reserve(tokens.size());
-  // Per open invisible group: whether it was emitted as parentheses.
-  std::vector<bool> none_parens;
+  out.tokens.resize(tokens.size());
+  CvToken* w = out.tokens.data();
   for (std::uint32_t index = 0; index < tokens.size(); ++index) {
-    const syntax::Token& t = tokens[index];
-    CvToken w{};
-    w.span = t.span;
-    switch (t.kind) {
-      case syntax::TokenKind::Ident: w.kind = CV_TOKEN_IDENT; break;
-      case syntax::TokenKind::Punct:
-        w.kind = CV_TOKEN_PUNCT;
-        if (t.joint) w.flags |= CV_FLAG_JOINT;
-        break;
-      case syntax::TokenKind::Literal: w.kind = CV_TOKEN_LITERAL; break;
-      case syntax::TokenKind::Open:
-      case syntax::TokenKind::Close:
-        w.kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
-        if (t.delim == syntax::Delimiter::None) {
-          bool parens;
-          if (t.kind == syntax::TokenKind::Open) {
-            parens = keeps_parens(tokens, index);
-            none_parens.push_back(parens);
-          } else {
-            parens = !none_parens.empty() && none_parens.back();
-            if (!none_parens.empty()) none_parens.pop_back();
-          }
-          if (!parens) continue;
-          w.delimiter = CV_DELIM_PAREN;
-        } else {
-          w.delimiter = wire_delimiter(t.delim);
-        }
-        break;
-    }
-    if (t.verbatim && w.kind != CV_TOKEN_OPEN && w.kind != CV_TOKEN_CLOSE) {
-      w.flags |= CV_FLAG_VERBATIM;
-    }
+    if (record_of(tokens, index, w)) ++w;
+  }
+  out.tokens.resize(static_cast<std::size_t>(w - out.tokens.data()));
+  std::size_t size = 0;
+  for (const CvToken& w : out.tokens) size += w.text_len;
+  out.text.reserve(size);
+  for (CvToken& w : out.tokens) {
+    std::string_view text = tokens[w.text_offset].text;
     w.text_offset = static_cast<std::uint32_t>(out.text.size());
-    w.text_len = static_cast<std::uint32_t>(t.text.size());
-    out.text += t.text;
-    out.tokens.push_back(w);
+    out.text += text;
   }
   return out;
 }
 
 namespace {
 
-inline bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Characters of an ASCII identifier, looked up: the check runs on every identifier.
+constexpr struct IdentChars {
+  bool continues[256] = {};
+  constexpr IdentChars() {
+    for (int c = 0; c < 256; ++c) {
+      continues[c] =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+  }
+} kIdentChars;
+
+// Characters a string literal holds as they are: printable ASCII but the quote and the
+// backslash. Messages make string literals of some length.
+constexpr struct LiteralChars {
+  bool plain[256] = {};
+  constexpr LiteralChars() {
+    for (int c = ' '; c <= '~'; ++c) plain[c] = c != '"' && c != '\\';
+  }
+} kLiteralChars;
 
 // An identifier the host's lexer reads back as the host's `Ident::new` (or `new_raw`) makes
 // it: ASCII names only, since the host normalises others.
 bool is_plain_ident(std::string_view t) {
   bool raw = t.size() > 2 && t[0] == 'r' && t[1] == '#';
   std::string_view name = raw ? t.substr(2) : t;
-  if (name.empty() || !(is_ascii_alpha(name[0]) || name[0] == '_')) return false;
+  if (name.empty() || is_ascii_digit(name[0])) return false;
   for (char c : name) {
-    if (!(is_ascii_alpha(c) || is_ascii_digit(c) || c == '_')) return false;
+    if (!kIdentChars.continues[static_cast<unsigned char>(c)]) return false;
   }
   return !raw || !syntax::in_keyword_class<syntax::kNoRawForm>(name);
 }
@@ -190,83 +218,68 @@ bool is_plain_literal(std::string_view t) {
     return false;
   }
   if (t.size() < 2 || t.front() != '"' || t.back() != '"') return false;
-  bool escaped = false;
-  for (char c : t.substr(1, t.size() - 2)) {
-    if (escaped) {
-      if (std::string_view("\\\"'ntr0").find(c) == std::string_view::npos) return false;
-      escaped = false;
-    } else if (c == '\\') {
-      escaped = true;
-    } else if (c == '"' || c < ' ' || c > '~') {
+  for (std::size_t k = 1; k + 1 < t.size(); ++k) {
+    if (kLiteralChars.plain[static_cast<unsigned char>(t[k])]) continue;
+    // Anything else must be a simple escape whose character is still inside the quotes.
+    if (t[k] != '\\' || k + 2 >= t.size()) return false;
+    char e = t[++k];
+    if (!(e == '\\' || e == '"' || e == '\'' || e == 'n' || e == 't' || e == 'r' || e == '0')) {
       return false;
     }
   }
-  return !escaped;
-}
-
-// The core builds with -O1, which inlines only what is declared inline: these run per token.
-inline std::string_view text_of(const EncodedStream& s, const CvToken& w) {
-  return {s.text.data() + w.text_offset, w.text_len};
+  return true;
 }
 
 inline bool is_leaf(const CvToken& w) { return w.kind <= CV_TOKEN_LITERAL; }
 
-}  // namespace
+// Records and their texts, wherever the texts are kept.
+struct EncodedTexts {
+  const EncodedStream& stream;
+  std::string_view operator()(const CvToken& w) const {
+    return {stream.text.data() + w.text_offset, w.text_len};
+  }
+};
+struct TokenTexts {
+  const syntax::TokenStream& tokens;
+  std::string_view operator()(const CvToken& w) const { return tokens[w.text_offset].text; }
+};
 
-HostStream split_for_host(const EncodedStream& full) {
-  const std::vector<CvToken>& records = full.tokens;
-  const std::size_t n = records.size();
-  // Per record: whether it goes into the merged text (groups: the whole group). A plain
-  // array: std::vector<bool>'s bit proxies are calls at -O1.
-  std::unique_ptr<bool[]> text = std::make_unique<bool[]>(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const CvToken& w = records[i];
-    if (w.span != syntax::kCallSite) continue;
-    std::string_view t = text_of(full, w);
-    switch (w.kind) {
-      case CV_TOKEN_IDENT: text[i] = is_plain_ident(t); break;
-      case CV_TOKEN_PUNCT: text[i] = t.size() == 1; break;
-      case CV_TOKEN_LITERAL: text[i] = is_plain_literal(t); break;
-      case CV_TOKEN_OPEN: text[i] = w.delimiter != CV_DELIM_NONE; break;
-      default: break;
+// Whether the record `w` goes into the merged text, given the record after it (`next`, null
+// at the end) and that record's decision; groups are settled afterwards. The host's
+// lexer makes a punct joint only when another punct follows it directly, so a joint punct
+// stays in the text only before a punct of the text, and a quote only as the start of a
+// lifetime (`'a`). Pairs that would not lex as two puncts (`//`, `/*`, `##`, a punct before
+// a quote) stay records.
+template <typename TextOf>
+inline bool in_text(const CvToken& w, const CvToken* next, bool next_in_text, TextOf text_of) {
+  if (w.span != syntax::kCallSite) return false;
+  switch (w.kind) {
+    case CV_TOKEN_IDENT: return is_plain_ident(text_of(w));
+    case CV_TOKEN_LITERAL: return is_plain_literal(text_of(w));
+    case CV_TOKEN_OPEN: return w.delimiter != CV_DELIM_NONE;
+    case CV_TOKEN_PUNCT: {
+      std::string_view t = text_of(w);
+      if (t.size() != 1) return false;
+      char c = t[0];
+      bool joint = (w.flags & CV_FLAG_JOINT) != 0;
+      bool next_text = next != nullptr && next_in_text && is_leaf(*next);
+      std::string_view after = next_text ? text_of(*next) : std::string_view();
+      if (c == '\'') {
+        return joint && next_text && next->kind == CV_TOKEN_IDENT && after.substr(0, 2) != "r#";
+      }
+      if (joint) {
+        return next_text && next->kind == CV_TOKEN_PUNCT && c != '#' && after[0] != '\'' &&
+               !(c == '/' && (after[0] == '/' || after[0] == '*'));
+      }
+      return true;
     }
+    default: return false;
   }
-  // Spacing. The host's lexer makes a punct joint only when another punct follows it
-  // directly, so a joint punct stays in the text only before a punct of the text, and a
-  // quote only as the start of a lifetime (`'a`). Pairs that would not lex as two puncts
-  // (`//`, `/*`, `##`, a punct before a quote) stay records. Back to front, since each
-  // decision depends on the record after it.
-  for (std::size_t i = n; i-- > 0;) {
-    const CvToken& w = records[i];
-    if (!text[i] || w.kind != CV_TOKEN_PUNCT) continue;
-    char c = text_of(full, w)[0];
-    bool joint = (w.flags & CV_FLAG_JOINT) != 0;
-    bool next_text = i + 1 < n && text[i + 1] && is_leaf(records[i + 1]);
-    std::string_view next = next_text ? text_of(full, records[i + 1]) : std::string_view();
-    bool keep;
-    if (c == '\'') {
-      keep =
-          joint && next_text && records[i + 1].kind == CV_TOKEN_IDENT && next.substr(0, 2) != "r#";
-    } else if (joint) {
-      keep = next_text && records[i + 1].kind == CV_TOKEN_PUNCT && c != '#' && next[0] != '\'' &&
-             !(c == '/' && (next[0] == '/' || next[0] == '*'));
-    } else {
-      keep = true;
-    }
-    if (!keep) text[i] = false;
-  }
-  // Front to back: what follows a built joint punct or a built quote is built too, so that
-  // the host glues the two as it would any built pair.
-  for (std::size_t i = 1; i < n; ++i) {
-    const CvToken& prev = records[i - 1];
-    if (!text[i] || text[i - 1] || prev.kind != CV_TOKEN_PUNCT) continue;
-    bool quote = text_of(full, prev) == "'";
-    if ((records[i].kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
-        (records[i].kind == CV_TOKEN_IDENT && quote)) {
-      text[i] = false;
-    }
-  }
-  // A group goes into the text only when all of it does.
+}
+
+// Settles the groups of `n` records whose own `in_text` decisions are in `text`: a group
+// goes into the text only when all of it does.
+void settle_groups(const CvToken* records, std::size_t n, bool* text) {
   std::vector<std::size_t> open;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
@@ -284,52 +297,157 @@ HostStream split_for_host(const EncodedStream& full) {
     }
     if (built_child && !open.empty()) text[open.back()] = false;
   }
+}
 
+// The `HostStream` of `n` records with their decisions in `text`, groups settled (texts
+// given by `text_of`, `text_size` bytes in all); the records it keeps get offsets into the
+// stream's own text.
+template <typename TextOf>
+HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t text_size,
+                 TextOf text_of) {
+  // The texts are written through raw pointers into buffers of sizes no output exceeds
+  // (each record adds at most its text and two characters to the merged text, each piece
+  // two), then cut to what was written.
   HostStream out;
-  out.merged.reserve(full.text.size() + 2 * n);
-  out.tokens.reserve(n / 2);
-  out.text.reserve(full.text.size() / 2);
+  out.tokens.reserve(n);
+  out.text.resize(text_size);
+  out.merged.resize(text_size + 4 * n);
+  char* const text_begin = out.text.data();
+  char* text_end = text_begin;
+  char* merged = out.merged.data();
+  const char* const merged_begin = merged;
   bool in_piece = false;
   for (std::size_t i = 0; i < n; ++i) {
     const CvToken& w = records[i];
+    // What follows a built joint punct or a built quote is built too, so that the host glues
+    // the two as it would any built pair. Both are leaves of one group, which the built punct
+    // already keeps out of the text.
+    if (i > 0 && text[i] && !text[i - 1] && records[i - 1].kind == CV_TOKEN_PUNCT) {
+      const CvToken& prev = records[i - 1];
+      if ((w.kind == CV_TOKEN_PUNCT && (prev.flags & CV_FLAG_JOINT) != 0) ||
+          (w.kind == CV_TOKEN_IDENT && text_of(prev) == "'")) {
+        text[i] = false;
+      }
+    }
     if (!text[i]) {
       if (in_piece) {
-        out.merged += ')';
+        *merged++ = ')';
         in_piece = false;
       }
-      CvToken copy = w;
-      std::string_view t = text_of(full, w);
-      copy.text_offset = static_cast<std::uint32_t>(out.text.size());
-      out.text += t;
-      out.tokens.push_back(copy);
+      std::string_view t = text_of(w);
+      out.tokens.push_back(w);
+      out.tokens.back().text_offset = static_cast<std::uint32_t>(text_end - text_begin);
+      if (!t.empty()) std::memcpy(text_end, t.data(), t.size());
+      text_end += t.size();
       continue;
     }
     if (!in_piece) {
-      out.merged += '(';
+      *merged++ = '(';
       in_piece = true;
-      CvToken piece{};
-      piece.kind = CV_TOKEN_PIECE;
-      out.tokens.push_back(piece);
+      out.tokens.push_back(CvToken{CV_TOKEN_PIECE, 0, 0, 0, 0, 0, 0});
     }
     switch (w.kind) {
       case CV_TOKEN_OPEN:
-        out.merged += w.delimiter == CV_DELIM_PAREN   ? "( "
-                      : w.delimiter == CV_DELIM_BRACE ? "{ "
-                                                      : "[ ";
+        *merged++ = w.delimiter == CV_DELIM_PAREN ? '(' : w.delimiter == CV_DELIM_BRACE ? '{' : '[';
+        *merged++ = ' ';
         break;
       case CV_TOKEN_CLOSE:
-        out.merged += w.delimiter == CV_DELIM_PAREN   ? ") "
-                      : w.delimiter == CV_DELIM_BRACE ? "} "
-                                                      : "] ";
+        *merged++ = w.delimiter == CV_DELIM_PAREN ? ')' : w.delimiter == CV_DELIM_BRACE ? '}' : ']';
+        *merged++ = ' ';
         break;
-      default:
-        out.merged += text_of(full, w);
-        if ((w.flags & CV_FLAG_JOINT) == 0) out.merged += ' ';
+      default: {
+        std::string_view t = text_of(w);
+        if (t.size() == 1) {
+          *merged++ = t[0];
+        } else {
+          std::memcpy(merged, t.data(), t.size());
+          merged += t.size();
+        }
+        if ((w.flags & CV_FLAG_JOINT) == 0) *merged++ = ' ';
         break;
+      }
     }
   }
-  if (in_piece) out.merged += ')';
+  if (in_piece) *merged++ = ')';
+  out.text.resize(static_cast<std::size_t>(text_end - text_begin));
+  out.merged.resize(static_cast<std::size_t>(merged - merged_begin));
   return out;
+}
+
+}  // namespace
+
+HostStream split_for_host(const EncodedStream& full) {
+  const std::vector<CvToken>& records = full.tokens;
+  const std::size_t n = records.size();
+  // Per record: whether it goes into the merged text (groups: the whole group). A plain
+  // array: std::vector<bool>'s bit proxies are calls at -O1. Back to front, since each
+  // decision depends on the record after it.
+  std::unique_ptr<bool[]> text(new bool[n]);
+  std::size_t text_size = 0;
+  EncodedTexts text_of{full};
+  for (std::size_t i = n; i-- > 0;) {
+    text_size += records[i].text_len;
+    const CvToken* next = i + 1 < n ? &records[i + 1] : nullptr;
+    text[i] = in_text(records[i], next, next != nullptr && text[i + 1], text_of);
+  }
+  settle_groups(records.data(), n, text.get());
+  return split(records.data(), n, text.get(), text_size, text_of);
+}
+
+HostStream to_host(const syntax::TokenStream& tokens) {
+  // As `split_for_host(encode(tokens))`, with the records made back to front in the same
+  // pass as their decisions: they fill the end of `records`, from `first` on. The groups are
+  // settled in that pass too: a group goes into the text when its open does and no record
+  // inside it is built, which `built` counts (a built group counting once, at its open).
+  const auto n = static_cast<std::uint32_t>(tokens.size());
+  std::unique_ptr<CvToken[]> records(new CvToken[n]);
+  std::unique_ptr<bool[]> text(new bool[n]);
+  std::size_t text_size = 0;
+  TokenTexts text_of{tokens};
+  struct Entered {
+    std::uint32_t close;
+    std::uint32_t built;  // `built` when the group was entered, at its close
+  };
+  std::vector<Entered> entered;  // innermost last
+  std::uint32_t built = 0;
+  bool matched = true;
+  std::uint32_t first = n;
+  for (std::uint32_t index = n; index-- > 0;) {
+    CvToken* w = &records[first - 1];
+    if (!record_of(tokens, index, w)) continue;
+    --first;
+    text_size += w->text_len;
+    const CvToken* next = first + 1 < n ? w + 1 : nullptr;
+    bool in = in_text(*w, next, next != nullptr && text[first + 1], text_of);
+    if (w->kind == CV_TOKEN_CLOSE) {
+      // Decided with its open.
+      entered.push_back(Entered{first, built});
+      text[first] = false;
+      continue;
+    }
+    if (w->kind == CV_TOKEN_OPEN && !entered.empty()) {
+      in = in && built == entered.back().built;
+      text[entered.back().close] = in;
+      entered.pop_back();
+    } else if (w->kind == CV_TOKEN_OPEN) {
+      matched = false;
+    }
+    text[first] = in;
+    built += in ? 0 : 1;
+  }
+  // A stream with a group left open (the ABI closes them all first) has its groups settled
+  // front to back, as `split_for_host` does, from the records' own decisions.
+  if (!matched || !entered.empty()) {
+    for (std::uint32_t k = first; k < n; ++k) {
+      if (records[k].kind == CV_TOKEN_OPEN) {
+        text[k] = records[k].span == syntax::kCallSite && records[k].delimiter != CV_DELIM_NONE;
+      } else if (records[k].kind == CV_TOKEN_CLOSE) {
+        text[k] = false;
+      }
+    }
+    settle_groups(records.get() + first, n - first, text.get() + first);
+  }
+  return split(records.get() + first, n - first, text.get() + first, text_size, text_of);
 }
 
 }  // namespace corvel::abi

@@ -43,4 +43,7 @@ struct HostStream {
 /// Splits an encoded output (`encode`) into records and merged text.
 HostStream split_for_host(const EncodedStream& full);
 
+/// `split_for_host(encode(tokens))` in one pass less and without the intermediate text.
+HostStream to_host(const syntax::TokenStream& tokens);
+
 }  // namespace corvel::abi

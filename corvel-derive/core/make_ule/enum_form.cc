@@ -211,20 +211,22 @@ std::optional<std::uint64_t> get_expr_int(const TokenStream& tokens, syntax::Tok
   return syntax::integer_literal_value(syntax::token_at(tokens, *literal).text);
 }
 
-TokenStream make_ule_enum_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
-                               const std::vector<syntax::Variant>& body,
-                               const utils::CorvelAttrs& attrs) {
+void make_ule_enum_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
+                        const std::vector<syntax::Variant>& body, const utils::CorvelAttrs& attrs,
+                        TokenStream& out) {
   syntax::Result<Discriminants> read = check_enum(item, body);
-  if (!read) return syntax::to_compile_error(read.error());
+  if (!read) {
+    syntax::append_compile_error(out, read.error());
+    return;
+  }
 
-  TokenStream out = make_byte_struct(name, ule_name, item, attrs);
+  out.append(make_byte_struct(name, ule_name, item, attrs));
   out.append(make_ule_impl_for_byte(ule_name, make_arms(read->values)));
   out.append(make_as_ule_impl_for_enum(name, ule_name));
   out.append(make_new_from_u8(name, ule_name));
   out.append(make_variant_check(name, item, body, read->per_variant));
   // Eq on the byte type is byte equality, so hashing the byte agrees with it.
-  if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
-  return out;
+  if (attrs.derive_hash) append_hash_impl(out, ule_name);
 }
 
 }  // namespace corvel::make_ule

@@ -22,7 +22,7 @@ using syntax::Template;
 using syntax::Token;
 using syntax::TokenStream;
 
-TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
+void append_map_kv_impl(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kMapKv(R"(
     impl<'a> corvel::maps::CorvelMapKV<'a> for #name {
       type Container = corvel::Corvel<'a, #name>;
@@ -31,10 +31,10 @@ TokenStream make_map_kv_impl(const Token& name, const Token& ule_name) {
       type OwnedType = #name;
     }
   )");
-  return kMapKv.expand({{"name", name}, {"ule_name", ule_name}});
+  kMapKv.expand_into(out, {{"name", name}, {"ule_name", ule_name}});
 }
 
-TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
+void append_debug_impl(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kDebug(R"(
     impl core::fmt::Debug for #ule_name {
       fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
@@ -43,10 +43,10 @@ TokenStream make_debug_impl(const Token& name, const Token& ule_name) {
       }
     }
   )");
-  return kDebug.expand({{"name", name}, {"ule_name", ule_name}});
+  kDebug.expand_into(out, {{"name", name}, {"ule_name", ule_name}});
 }
 
-TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
+void append_ord_impls(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kOrd(R"(
     impl core::cmp::PartialOrd for #ule_name {
       fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
@@ -61,7 +61,7 @@ TokenStream make_ord_impls(const Token& name, const Token& ule_name) {
       }
     }
   )");
-  return kOrd.expand({{"name", name}, {"ule_name", ule_name}});
+  kOrd.expand_into(out, {{"name", name}, {"ule_name", ule_name}});
 }
 
 // The companion struct's definition: each field stored as its own ULE type.
@@ -88,8 +88,8 @@ TokenStream make_ule_struct(const Token& name, const Token& ule_name, const synt
                          {"semi", semi}});
 }
 
-TokenStream make_as_ule_impl(const Token& name, const Token& ule_name, const syntax::Fields& body,
-                             const std::vector<utils::FieldInfo>& fields) {
+void append_as_ule_impl(TokenStream& out, const Token& name, const Token& ule_name,
+                        const syntax::Fields& body, const std::vector<utils::FieldInfo>& fields) {
   static const Template kToField(
       "#setter < #ty as corvel::ule::AsULE>::to_unaligned(self. #accessor)");
   static const Template kFromField(
@@ -116,15 +116,15 @@ TokenStream make_as_ule_impl(const Token& name, const Token& ule_name, const syn
   }
   const TokenStream to_fields = utils::wrap_field_inits(to_list, body);
   const TokenStream from_fields = utils::wrap_field_inits(from_list, body);
-  return kAsUle.expand({{"name", name},
-                        {"ule_name", ule_name},
-                        {"to_fields", to_fields},
-                        {"from_fields", from_fields}});
+  kAsUle.expand_into(out, {{"name", name},
+                           {"ule_name", ule_name},
+                           {"to_fields", to_fields},
+                           {"from_fields", from_fields}});
 }
 
 }  // namespace
 
-TokenStream make_hash_impl(const Token& ule_name) {
+void append_hash_impl(TokenStream& out, const Token& ule_name) {
   static const Template kHash(R"(
     #[expect(clippy::derive_hash_xor_eq)]
     impl core::hash::Hash for #ule_name {
@@ -133,27 +133,31 @@ TokenStream make_hash_impl(const Token& ule_name) {
       }
     }
   )");
-  return kHash.expand({{"ule_name", ule_name}});
+  kHash.expand_into(out, {{"ule_name", ule_name}});
 }
 
-TokenStream make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
-                                 const syntax::Fields& body, const utils::CorvelAttrs& attrs) {
+void make_ule_struct_impl(const Token& name, const Token& ule_name, const syntax::Item& item,
+                          const syntax::Fields& body, const utils::CorvelAttrs& attrs,
+                          TokenStream& out) {
   if (body.fields.empty()) {
-    return syntax::compile_error_at(messages::kEmptyStruct, item.span());
+    out.append(syntax::compile_error_at(messages::kEmptyStruct, item.span()));
+    return;
   }
   const std::vector<utils::FieldInfo> fields = utils::FieldInfo::make_list(item, body.fields);
 
   // The companion goes through the parser so that the ULE derive sees it as any user struct.
   syntax::Result<syntax::Item> ule_struct =
       syntax::parse_item(make_ule_struct(name, ule_name, item, body, fields));
-  if (!ule_struct) return syntax::to_compile_error(ule_struct.error());
+  if (!ule_struct) {
+    syntax::append_compile_error(out, ule_struct.error());
+    return;
+  }
 
-  TokenStream out = make_as_ule_impl(name, ule_name, body, fields);
+  append_as_ule_impl(out, name, ule_name, body, fields);
   out.append(ule_struct->print());
-  out.append(ule::derive_impl(*ule_struct));
-  if (!attrs.skip_ord) out.append(make_ord_impls(name, ule_name));
-  if (attrs.derive_hash) out.append(make_hash_impl(ule_name));
-  return out;
+  ule::append_derive_impl(out, *ule_struct);
+  if (!attrs.skip_ord) append_ord_impls(out, name, ule_name);
+  if (attrs.derive_hash) append_hash_impl(out, ule_name);
 }
 
 TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
@@ -176,21 +180,17 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   }
 
   const Token& name = item.name_token();
-  TokenStream generated;
-  switch (item.kind) {
-    case syntax::ItemKind::Struct:
-      generated = make_ule_struct_impl(name, ule_name, item, item.fields, *attrs);
-      break;
-    case syntax::ItemKind::Enum:
-      generated = make_ule_enum_impl(name, ule_name, item, item.variants, *attrs);
-      break;
-    case syntax::ItemKind::Union: return syntax::compile_error_at(messages::kUnion, item_span);
+  if (item.kind == syntax::ItemKind::Union) {
+    return syntax::compile_error_at(messages::kUnion, item_span);
   }
-
   TokenStream out = item.print();
-  out.append(generated);
-  if (attrs->derive_debug) out.append(make_debug_impl(name, ule_name));
-  if (!attrs->skip_map_kv) out.append(make_map_kv_impl(name, ule_name));
+  if (item.kind == syntax::ItemKind::Struct) {
+    make_ule_struct_impl(name, ule_name, item, item.fields, *attrs, out);
+  } else {
+    make_ule_enum_impl(name, ule_name, item, item.variants, *attrs, out);
+  }
+  if (attrs->derive_debug) append_debug_impl(out, name, ule_name);
+  if (!attrs->skip_map_kv) append_map_kv_impl(out, name, ule_name);
   return out;
 }
 

@@ -115,9 +115,9 @@ TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
                              {"set_fields", set_fields}});
 }
 
-TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
-                             const UnsizedFields& unsized_fields, const Token& name,
-                             const Token& ule_name, const std::optional<TokenStream>& lt_bound) {
+void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fields,
+                        const UnsizedFields& unsized_fields, const Token& name,
+                        const Token& ule_name, const std::optional<TokenStream>& lt_bound) {
   static const Template kSizeTerm("::core::mem::size_of::<<#ty as corvel::ule::AsULE>::ULE>() +");
   static const Template kOut("out");
   // SAFETY: `encode_var_ule_len` is the sum of the sized fields' ULE sizes and the tail's
@@ -171,15 +171,15 @@ TokenStream make_encode_impl(const std::vector<FieldInfo>& sized_fields,
       utils::generate_per_field_offsets(sized_fields, true, write_sized_field);
   const TokenStream no_bound;
   const TokenStream& bound = lt_bound ? *lt_bound : no_bound;
-  return kImpls.expand({{"lt_bound", bound},
-                        {"ule_name", ule_name},
-                        {"name", name},
-                        {"sized_lengths", sized_lengths},
-                        {"tail_len", unsized_fields.encode_len()},
-                        {"tail_try_len", unsized_fields.try_encode_len()},
-                        {"sized_writes", sized_writes},
-                        {"rest", rest},
-                        {"tail_write", unsized_fields.encode_write(kOut.expand({}))}});
+  kImpls.expand_into(out, {{"lt_bound", bound},
+                           {"ule_name", ule_name},
+                           {"name", name},
+                           {"sized_lengths", sized_lengths},
+                           {"tail_len", unsized_fields.encode_len()},
+                           {"tail_try_len", unsized_fields.try_encode_len()},
+                           {"sized_writes", sized_writes},
+                           {"rest", rest},
+                           {"tail_write", unsized_fields.encode_write(kOut.expand({}))}});
 }
 
 }  // namespace corvel::make_varule

@@ -10,12 +10,12 @@
 
 namespace corvel::make_varule {
 
-/// `EncodeAsVarULE<{ule_name}>` for `{name}{lt_bound}` and for `&'_ {name}{lt_bound}`:
-/// the sized fields' ULE bytes in order, then the tail. `lt_bound` is `<'a>` or nothing.
-/// Never fails.
-syntax::TokenStream make_encode_impl(const std::vector<utils::FieldInfo>& sized_fields,
-                                     const UnsizedFields& unsized_fields, const syntax::Token& name,
-                                     const syntax::Token& ule_name,
-                                     const std::optional<syntax::TokenStream>& lt_bound);
+/// Appends to `out` `EncodeAsVarULE<{ule_name}>` for `{name}{lt_bound}` and for
+/// `&'_ {name}{lt_bound}`: the sized fields' ULE bytes in order, then the tail. `lt_bound`
+/// is `<'a>` or nothing. Never fails.
+void append_encode_impl(syntax::TokenStream& out, const std::vector<utils::FieldInfo>& sized_fields,
+                        const UnsizedFields& unsized_fields, const syntax::Token& name,
+                        const syntax::Token& ule_name,
+                        const std::optional<syntax::TokenStream>& lt_bound);
 
 }  // namespace corvel::make_varule

@@ -1,6 +1,7 @@
 // make_varule.cc — the #[make_varule] driver: checks, the companion struct, the output order.
 #include "make_varule/make_varule.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -202,42 +203,26 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
     lt_bound = kBound.expand({{"lt", *lifetime}});
   }
 
-  const TokenStream varule = varule::derive_impl(companion, unsized.varule_validator());
-  const TokenStream encode = make_encode_impl(split.sized, unsized, name, ule_name, lt_bound);
-  const TokenStream tavlin = make_tv_and_from_impl(
-      split.sized, unsized, item.fields, name, ule_name, lifetime, input_span, attrs->skip_from);
+  // In this order: the item, the companion and its getters, the encoder, the conversion
+  // back, the VarULE impl and the companion's impls. Parts made as streams are appended as a
+  // template's placeholders are; the encoder and the VarULE impl expand into `out` directly.
+  TokenStream out;
+  const TokenStream printed = item.print();
+  for (const TokenStream* part :
+       std::initializer_list<const TokenStream*>{&printed, &companion.tokens, &getters}) {
+    syntax::Fragment(*part).append_to(out);
+  }
+  append_encode_impl(out, split.sized, unsized, name, ule_name, lt_bound);
+  syntax::Fragment(make_tv_and_from_impl(split.sized, unsized, item.fields, name, ule_name,
+                                         lifetime, input_span, attrs->skip_from))
+      .append_to(out);
+  varule::append_derive_impl(out, companion, unsized.varule_validator());
   const CompanionImpls impls = make_companion_impls(name, ule_name, *attrs);
-
-  static const Template kOutput(R"(
-    #item
-    #companion
-    #getters
-    #encode
-    #tavlin
-    #varule
-    #ord
-    #eq
-    #map_kv
-    #serialize
-    #deserialize
-    #debug
-    #to_owned
-    #hash
-  )");
-  return kOutput.expand({{"item", item.print()},
-                         {"companion", companion.tokens},
-                         {"getters", getters},
-                         {"encode", encode},
-                         {"tavlin", tavlin},
-                         {"varule", varule},
-                         {"ord", impls.ord},
-                         {"eq", impls.eq},
-                         {"map_kv", impls.map_kv},
-                         {"serialize", impls.serialize},
-                         {"deserialize", impls.deserialize},
-                         {"debug", impls.debug},
-                         {"to_owned", impls.to_owned},
-                         {"hash", impls.hash}});
+  for (const TokenStream* part : {&impls.ord, &impls.eq, &impls.map_kv, &impls.serialize,
+                                  &impls.deserialize, &impls.debug, &impls.to_owned, &impls.hash}) {
+    syntax::Fragment(*part).append_to(out);
+  }
+  return out;
 }
 
 }  // namespace corvel::make_varule

@@ -96,6 +96,11 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
     report(out, "has more than 64 bindings");
     return;
   }
+  // Room made once: the template's tokens and its bindings' (a placeholder's own two tokens
+  // make it a little more).
+  std::size_t size = out.size() + tokens_.size();
+  for (const Binding& binding : bindings) size += binding.value.size();
+  out.reserve(size);
   std::uint64_t used = 0;
   for (const Piece& piece : pieces_) {
     if (!piece.placeholder) {
@@ -140,9 +145,7 @@ void Template::expand_into(TokenStream& out, std::initializer_list<Binding> bind
 }
 
 TokenStream Template::expand(std::initializer_list<Binding> bindings) const {
-  TokenStream out;
-  expand_into(out, bindings);
-  return out;
+  return expand(bindings, kCallSite);
 }
 
 TokenStream Template::expand(std::initializer_list<Binding> bindings, SpanId span) const {

@@ -22,6 +22,10 @@ class Fragment {
   Fragment(const Token& token) : token_(&token) {}  // NOLINT(google-explicit-constructor)
 
   void append_to(TokenStream& out) const;
+  /// The number of tokens `append_to` copies at most.
+  std::size_t size() const {
+    return token_ != nullptr ? 1 : stream_ != nullptr ? range_.size() : 0;
+  }
 
  private:
   const TokenStream* stream_ = nullptr;

@@ -148,31 +148,59 @@ void TokenStream::push(const Token& token) {
   }
 }
 
+namespace {
+
+// The record `open`/`close` make for a copy of the group record `t`, partner unset.
+inline Token group_record(const Token& t) {
+  Token group;
+  group.kind = t.kind;
+  group.delim = t.delim;
+  group.verbatim = t.verbatim;
+  group.none_as_parens = t.none_as_parens;
+  group.none_flatten = t.none_flatten;
+  group.span = t.span;
+  return group;
+}
+
+}  // namespace
+
 void TokenStream::append(const TokenStream& other, TokenRange range) {
   if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
   if (range.empty()) return;
-  // Grow geometrically: reserving the exact size would reallocate on every append, which
-  // makes building a large output from many small fragments quadratic.
-  std::size_t needed = tokens_.size() + range.size();
-  if (needed > tokens_.capacity()) tokens_.reserve(std::max(needed, 2 * tokens_.capacity()));
+  reserve(tokens_.size() + range.size());
   if (&other == this) {
     for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
     return;
   }
-  // Runs of plain tokens are copied in bulk; only group records need relinking.
+  // Copied in one block, then the group records are redone in place as `push` makes them:
+  // opens and closes act as `open`/`close`, a close with no group open is dropped (and what
+  // follows it moves up).
   const Token* src = other.tokens_.data();
-  std::uint32_t i = range.begin;
-  while (i < range.end) {
-    std::uint32_t run = i;
-    while (run < range.end && src[run].kind != TokenKind::Open &&
-           src[run].kind != TokenKind::Close) {
-      ++run;
+  const auto base = static_cast<std::uint32_t>(tokens_.size());
+  tokens_.insert(tokens_.end(), src + range.begin, src + range.end);
+  Token* t = tokens_.data();
+  const std::uint32_t end = base + range.size();
+  std::uint32_t w = base;
+  for (std::uint32_t r = base; r < end; ++r) {
+    const TokenKind kind = t[r].kind;
+    if (kind == TokenKind::Open) {
+      open_stack_.push_back(w);
+      t[w++] = group_record(t[r]);
+    } else if (kind == TokenKind::Close) {
+      if (open_stack_.empty()) continue;
+      std::uint32_t open_index = open_stack_.back();
+      open_stack_.pop_back();
+      Token close = group_record(t[r]);
+      close.delim = t[open_index].delim;
+      close.partner = open_index;
+      t[open_index].partner = w;
+      t[w++] = close;
+    } else {
+      if (w != r) t[w] = t[r];
+      ++w;
     }
-    tokens_.insert(tokens_.end(), src + i, src + run);
-    if (run == range.end) return;
-    push(src[run]);
-    i = run + 1;
   }
+  if (w != end) tokens_.resize(w);
 }
 
 void TokenStream::close_all() {
@@ -220,6 +248,16 @@ std::string escape_string_literal(std::string_view value) {
   std::string out;
   out.reserve(value.size() + 2);
   out += '"';
+  // Messages and docs rarely hold a character to escape: copy the run before the first one
+  // at once.
+  std::size_t plain = 0;
+  while (plain < value.size()) {
+    auto c = static_cast<unsigned char>(value[plain]);
+    if (c == '"' || c == '\\' || c < 0x20 || c == 0x7f) break;
+    ++plain;
+  }
+  out.append(value.data(), plain);
+  value.remove_prefix(plain);
   for (char ch : value) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {

@@ -1,6 +1,7 @@
 // token.h — the token model: one flat vector of tokens, groups as matched open/close records.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -131,6 +132,12 @@ class TokenStream {
   Token& operator[](std::size_t i) { return tokens_[i]; }
   const std::vector<Token>& tokens() const { return tokens_; }
   TokenRange all() const { return TokenRange{0, static_cast<std::uint32_t>(tokens_.size())}; }
+  /// Makes room for `n` tokens in all, so that appending up to them does not reallocate.
+  /// Grows geometrically: reserving the exact size each time would make building a large
+  /// output from many small fragments quadratic.
+  void reserve(std::size_t n) {
+    if (n > tokens_.capacity()) tokens_.reserve(std::max(n, 2 * tokens_.capacity()));
+  }
 
   /// Identifier with the given text (views must outlive the stream; use `intern` for made text).
   void push_ident(std::string_view text, SpanId span = kCallSite);

@@ -65,8 +65,15 @@ TokenStream field_type_checks(const syntax::Item& item,
 }
 
 TokenStream derive_impl(const Item& item) {
+  TokenStream out;
+  append_derive_impl(out, item);
+  return out;
+}
+
+void append_derive_impl(TokenStream& out, const Item& item) {
   if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
-    return syntax::to_compile_error(*failed);
+    syntax::append_compile_error(out, *failed);
+    return;
   }
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
@@ -114,12 +121,12 @@ TokenStream derive_impl(const Item& item) {
   std::vector<const FieldInfo*> checked;
   for (const FieldInfo& info : fields) checked.push_back(&info);
   const TokenStream type_checks = field_type_checks(item, checked);
-  return kImpl.expand({{"name", item.name_token()},
-                       {"nonzero_check", nonzero_check},
-                       {"validators", validators},
-                       {"type_checks", type_checks},
-                       {"end_offset", end_offset},
-                       {"size_message", size_message}});
+  kImpl.expand_into(out, {{"name", item.name_token()},
+                          {"nonzero_check", nonzero_check},
+                          {"validators", validators},
+                          {"type_checks", type_checks},
+                          {"end_offset", end_offset},
+                          {"size_message", size_message}});
 }
 
 std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {

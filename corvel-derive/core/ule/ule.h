@@ -13,6 +13,8 @@ namespace corvel::ule {
 /// The `unsafe impl corvel::ule::ULE` for a packed or transparent struct without generics,
 /// or one compile-error invocation (repr, generics, not a struct, empty; in that order).
 syntax::TokenStream derive_impl(const syntax::Item& item);
+/// `derive_impl`, appended to `out`.
+void append_derive_impl(syntax::TokenStream& out, const syntax::Item& item);
 
 /// Validation statements for `fields` over `bytes_one`, and the identifier of the total size.
 std::pair<syntax::TokenStream, syntax::Token> generate_ule_validators(

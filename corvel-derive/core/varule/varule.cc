@@ -45,8 +45,16 @@ Token ule_size_ident(const Item& item) {
 }  // namespace
 
 TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& custom_validator) {
+  TokenStream out;
+  append_derive_impl(out, item, custom_validator);
+  return out;
+}
+
+void append_derive_impl(TokenStream& out, const Item& item,
+                        const std::optional<TokenStream>& custom_validator) {
   if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
-    return syntax::to_compile_error(*failed);
+    syntax::append_compile_error(out, *failed);
+    return;
   }
   const std::vector<syntax::Field>& all_fields = item.fields.fields;
 
@@ -132,16 +140,16 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
   checked.push_back(&last);
   const TokenStream type_checks = ule::field_type_checks(item, checked);
   const Token layout_message = syntax::make_string_literal(messages::kLayoutMismatch);
-  return kImpl.expand({{"ule_size", ule_size},
-                       {"sizes", sizes},
-                       {"name", item.name_token()},
-                       {"end_offset", end_offset},
-                       {"prefix_validators", prefix_validators},
-                       {"last_check", last_check},
-                       {"last_ty", last.ty()},
-                       {"last_accessor", last.accessor},
-                       {"type_checks", type_checks},
-                       {"layout_message", layout_message}});
+  kImpl.expand_into(out, {{"ule_size", ule_size},
+                          {"sizes", sizes},
+                          {"name", item.name_token()},
+                          {"end_offset", end_offset},
+                          {"prefix_validators", prefix_validators},
+                          {"last_check", last_check},
+                          {"last_ty", last.ty()},
+                          {"last_accessor", last.accessor},
+                          {"type_checks", type_checks},
+                          {"layout_message", layout_message}});
 }
 
 }  // namespace corvel::varule

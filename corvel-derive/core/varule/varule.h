@@ -13,5 +13,8 @@ namespace corvel::varule {
 /// replaces the check of the last field and may use `last_field_bytes`.
 syntax::TokenStream derive_impl(const syntax::Item& item,
                                 const std::optional<syntax::TokenStream>& custom_validator);
+/// `derive_impl`, appended to `out`.
+void append_derive_impl(syntax::TokenStream& out, const syntax::Item& item,
+                        const std::optional<syntax::TokenStream>& custom_validator);
 
 }  // namespace corvel::varule

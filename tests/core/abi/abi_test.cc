@@ -187,6 +187,57 @@ TEST(HostStream, OnlyPlainCallSiteTokensAreMerged) {
   EXPECT_EQ(built, "PIECE ünïcode \"é\" 1.5 PIECE  d  ");
 }
 
+TEST(HostStream, SplitStraightFromTheStreamEqualsSplitOfItsEncoding) {
+  // `to_host` skips the encoded form: every record field, the text and the merged text must
+  // be those of `split_for_host(encode(...))`, with invisible groups, verbatim tokens and
+  // user spans among the plain call-site tokens.
+  TokenStream t = at_call_site(testing::lex_or_die(
+      "impl :: a :: B for C { fn f (& self) -> u8 { 1u8 } } x / / y 'a r#type ünïcode \"é\" "
+      "\"a \\\"quoted\\\" \\\\ message\\n\" \"bad\\q\" 1.5 -1 [ d ] # [x] '_ 'static"));
+  for (uint32_t i : {6u, 15u, 30u}) t[i].span = 100 + i;
+  t[3].verbatim = true;
+  t.open(Delimiter::None);
+  t.push_ident("a");
+  t.close();
+  t.open(Delimiter::None);
+  t.push_literal("1");
+  t.push_punct('+', false, 7);
+  t.push_literal("2");
+  t.close();
+  t.open(Delimiter::None);
+  t[t.size() - 1].none_flatten = true;
+  t.push_ident("Vec");
+  t.push_punct('<');
+  t.push_ident("u8");
+  t.push_punct('>');
+  t.close();
+  t.open(Delimiter::None);
+  t.push_punct('\'', true);
+  t.push_ident("a");
+  t.close();
+  auto fields = [](const std::vector<CvToken>& records) {
+    std::vector<std::vector<uint32_t>> out;
+    out.reserve(records.size());
+    for (const CvToken& w : records) {
+      out.push_back({w.kind, w.delimiter, w.flags, w.reserved, w.span, w.text_offset, w.text_len});
+    }
+    return out;
+  };
+  // A group left open, inside a closed one and around a user's token.
+  TokenStream open = at_call_site(testing::lex_or_die("a { b ( c ) d }"));
+  open.open(Delimiter::Brace);
+  open.push_ident("e", 9);
+  open.open(Delimiter::Paren);
+  open.push_ident("f");
+  for (const TokenStream& s : {t, open, TokenStream()}) {
+    abi::HostStream direct = abi::to_host(s);
+    abi::HostStream split = abi::split_for_host(abi::encode(s));
+    EXPECT_EQ(fields(direct.tokens), fields(split.tokens));
+    EXPECT_EQ(direct.text, split.text);
+    EXPECT_EQ(direct.merged, split.merged);
+  }
+}
+
 TEST(Wire, InvisibleGroupsBecomeParensOrVanish) {
   // One token tree: flattened. Several tokens the parser did not judge: parenthesised, so
   // `$e * 3` keeps meaning `(1 + 2) * 3`. Marked flat by the parser: flattened. A lifetime:
