@@ -186,6 +186,117 @@ pub struct Owned {
 #[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
 pub struct Pieces<'a>(pub u8, pub &'a str, pub Cow<'a, [u8]>);
 
+/// `make_varule` with no sized field and one unsized field: the whole value is the tail.
+#[corvel::make_varule(SoloULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Solo<'a> {
+    /// A name.
+    pub name: Cow<'a, str>,
+}
+
+/// `make_varule` with no sized field and several unsized ones, one of them another
+/// companion: the whole value is a multi-field tail.
+#[corvel::make_varule(DeepULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[corvel::derive(Debug, Hash)]
+pub struct Deep<'a> {
+    /// The inner value.
+    #[corvel::varule(NamedULE)]
+    pub inner: Named<'a>,
+    /// A note.
+    pub note: Cow<'a, str>,
+}
+
+/// `make_varule` whose only field is another companion.
+#[corvel::make_varule(WrappedULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+#[corvel::skip_derive(CorvelMapKV)]
+pub struct Wrapped<'a>(#[corvel::varule(DeepULE)] pub Deep<'a>);
+
+/// `make_varule` with no sized field and one owning field.
+#[corvel::make_varule(BytesULE)]
+#[derive(Clone, PartialEq, Eq)]
+#[corvel::skip_derive(Ord, ToOwned)]
+pub struct Bytes {
+    /// The bytes.
+    pub data: Vec<u8>,
+}
+
+/// `make_varule` with sized fields of `make_ule` types, several unsized fields and a small
+/// index format.
+#[corvel::make_varule(PlacedULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+#[corvel::format(corvel::vecs::Index8)]
+pub struct Placed<'a> {
+    /// Where.
+    pub at: Point,
+    /// What.
+    pub kind: Kind,
+    /// A name.
+    pub name: &'a str,
+    /// Some points.
+    pub path: Corvel<'a, Point>,
+}
+
+/// `make_ule` on fields of other `make_ule` types, a struct and an enum.
+#[corvel::make_ule(SegmentULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Segment {
+    /// Start.
+    pub from: Point,
+    /// End.
+    pub to: Point,
+    /// What.
+    pub kind: Kind,
+}
+
+/// `make_ule` on a one-field struct of another `make_ule` type, skipping what it can.
+#[corvel::make_ule(LevelledULE)]
+#[derive(Copy, Clone, PartialEq, Eq)]
+#[corvel::skip_derive(Ord, CorvelMapKV)]
+pub struct Levelled(pub Level);
+
+/// `make_ule` on a one-variant enum.
+#[corvel::make_ule(OnlyULE)]
+#[repr(u8)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[corvel::derive(Debug, Hash)]
+pub enum Only {
+    /// The one.
+    One = 0,
+}
+
+/// `make_ule` on an enum whose discriminants run from zero.
+#[corvel::make_ule(StepULE)]
+#[repr(u8)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
+#[corvel::skip_derive(CorvelMapKV)]
+pub enum Step {
+    /// First.
+    First = 0,
+    /// Second.
+    Second = 1,
+    /// Third.
+    Third = 2,
+}
+
+/// `derive(VarULE)` on a transparent slice of a derived type.
+#[derive(corvel::ule::VarULE)]
+#[repr(transparent)]
+pub struct Letters(pub [Letter]);
+
+/// `derive(VarULE)` with a prefix of other derived and companion types.
+#[derive(corvel::ule::VarULE)]
+#[repr(C, packed)]
+pub struct Shape {
+    /// A colour.
+    pub colour: Rgb,
+    /// A corner.
+    pub corner: PointULE,
+    /// The name.
+    pub name: str,
+}
+
 /// Uses the private items, so that none of them is reported unused.
 pub fn encoded_len(flag: bool) -> usize {
     let owned = Owned {
