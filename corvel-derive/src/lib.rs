@@ -488,7 +488,7 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// }
 ///
 /// fn main() {
-///     let people = vec![
+///     let people = [
 ///         Person { age: 31, name: Cow::Borrowed("Ada"), scores: Corvel::from(&[9u32, 7][..]) },
 ///         Person { age: 7, name: Cow::Borrowed("Bo"), scores: Corvel::from(&[][..]) },
 ///     ];

@@ -121,7 +121,7 @@ mod make_varule {
     }
 
     fn main() {
-        let people = vec![
+        let people = [
             Person { age: 31, name: Cow::Borrowed("Ada"), scores: Corvel::from(&[9u32, 7][..]) },
             Person { age: 7, name: Cow::Borrowed("Bo"), scores: Corvel::from(&[][..]) },
         ];

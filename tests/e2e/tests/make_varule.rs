@@ -231,7 +231,7 @@ fn every_borrowing_kind_converts_back() {
 
 #[test]
 fn var_corvel_of_companions() {
-    let people = vec![
+    let people = [
         person(),
         Person { age: 1, name: Cow::Borrowed(""), tags: Corvel::from(&[][..]) },
         Person { age: 2, name: Cow::Owned("B".into()), tags: Corvel::from(&[1u32][..]) },
