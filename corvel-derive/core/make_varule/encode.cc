@@ -129,6 +129,8 @@ void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fi
   // then the tail through the unsized fields' own encoders (or the multi-field layout the
   // companion's validator expects). So the written bytes are a valid companion, which is what
   // the trait promises. `encode_var_ule_as_slices` is never called by the other two methods.
+  // The fallible length is bound before it is wrapped: without sized fields the sum is the
+  // tail's length alone, and `Ok(tail?)` is what clippy's needless_question_mark rejects.
   static const Template kImpls(R"(
     unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for #name #lt_bound {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
@@ -145,7 +147,8 @@ void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fi
             #tail_write
         }
         fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
-            ::core::result::Result::Ok(#sized_lengths #tail_try_len?)
+            let len = #sized_lengths #tail_try_len?;
+            ::core::result::Result::Ok(len)
         }
     }
     unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {

@@ -41,7 +41,8 @@ unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a> {
         <str as corvel::ule::EncodeAsVarULE<str>>::encode_var_ule_write(&*self.name, out)
     }
     fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
-        ::core::result::Result::Ok(::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>() + <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.name,)?)
+        let len = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>() + <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.name,)?;
+        ::core::result::Result::Ok(len)
     }
 }
 

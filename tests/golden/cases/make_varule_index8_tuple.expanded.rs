@@ -55,7 +55,8 @@ unsafe impl<'a> corvel::ule::EncodeAsVarULE<TinyULE> for Tiny<'a> {
         }
     }
     fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
-        ::core::result::Result::Ok(::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>() + corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index8>::try_compute_encoded_len_for([<[u8] as corvel::ule::EncodeAsVarULE<[u8]>>::try_encode_var_ule_len(&*self.1,)?, <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.2,)?])?)
+        let len = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>() + corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index8>::try_compute_encoded_len_for([<[u8] as corvel::ule::EncodeAsVarULE<[u8]>>::try_encode_var_ule_len(&*self.1,)?, <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.2,)?])?;
+        ::core::result::Result::Ok(len)
     }
 }
 

@@ -102,7 +102,8 @@ unsafe impl<'a> corvel::ule::EncodeAsVarULE<RecordULE> for Record<'a> {
         }
     }
     fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
-        ::core::result::Result::Ok(::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>() + ::core::mem::size_of::<<bool as corvel::ule::AsULE>::ULE>() + corvel::ule::MultiFieldsULE::<5usize, corvel::vecs::Index16>::try_compute_encoded_len_for([<str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.name,)?, <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32>>>::try_encode_var_ule_len(&*self.values,)?, <corvel::VarCorvelSlice<str> as corvel::ule::EncodeAsVarULE<corvel::VarCorvelSlice<str>>>::try_encode_var_ule_len(&*self.tags,)?, <[u8] as corvel::ule::EncodeAsVarULE<[u8]>>::try_encode_var_ule_len(&*self.blob,)?, <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.alias,)?])?)
+        let len = ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>() + ::core::mem::size_of::<<bool as corvel::ule::AsULE>::ULE>() + corvel::ule::MultiFieldsULE::<5usize, corvel::vecs::Index16>::try_compute_encoded_len_for([<str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.name,)?, <corvel::CorvelSlice<u32> as corvel::ule::EncodeAsVarULE<corvel::CorvelSlice<u32>>>::try_encode_var_ule_len(&*self.values,)?, <corvel::VarCorvelSlice<str> as corvel::ule::EncodeAsVarULE<corvel::VarCorvelSlice<str>>>::try_encode_var_ule_len(&*self.tags,)?, <[u8] as corvel::ule::EncodeAsVarULE<[u8]>>::try_encode_var_ule_len(&*self.blob,)?, <str as corvel::ule::EncodeAsVarULE<str>>::try_encode_var_ule_len(&*self.alias,)?])?;
+        ::core::result::Result::Ok(len)
     }
 }
 
