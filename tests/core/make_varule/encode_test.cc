@@ -26,8 +26,8 @@ std::string value_impl(const std::string& header, const std::string& len, const 
   )" + write +
          R"(}
       fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
-          ::core::result::Result::Ok()" +
-         try_len + ") } }";
+          let len = )" +
+         try_len + "; ::core::result::Result::Ok(len) } }";
 }
 
 TEST(EncodeTest, ValueImplForEachShape) {
