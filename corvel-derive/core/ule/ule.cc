@@ -77,7 +77,7 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   }
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
-  const auto [validators, end_offset] = generate_ule_validators(fields);
+  const auto [validators, end_offset] = generate_ule_validators(fields, messages::kOffsetMismatch);
 
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
@@ -129,18 +129,33 @@ void append_derive_impl(TokenStream& out, const Item& item) {
                           {"size_message", size_message}});
 }
 
-std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {
+// SAFETY: the validator reads each field at the sum of the sizes of the fields before it, in
+// the order this derive read them. The sizes adding up and the types matching still leave the
+// order open: an attribute macro after the derive that swaps two fields keeps both, and the
+// validator would check each field's bytes as the other's type. The `offset_of!` assertion
+// makes the build fail unless every field starts, in the struct rustc lays out, where the
+// validator reads it. It names the field as `field_type_checks` does, by the accessor with the
+// field's own span, and costs nothing at run time.
+std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields,
+                                                      std::string_view offset_message) {
   static const Template kFieldCheck(R"(
+    const _: () = ::core::assert!(::core::mem::offset_of!(#name, #accessor) == #start, #message);
     if let ::core::option::Option::Some(bytes) = bytes_one.get(#start.. #start + #size) {
         < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
     }
   )");
+  const Token message = syntax::make_string_literal(offset_message);
   return utils::generate_per_field_offsets(
       fields, /*through_as_ule=*/false,
-      [](const FieldInfo& info, const Token& start, const Token& size) {
-        return kFieldCheck.expand({{"start", start}, {"size", size}, {"ty", info.ty()}});
+      [&message](const FieldInfo& info, const Token& start, const Token& size) {
+        return kFieldCheck.expand({{"name", info.item->name_token()},
+                                   {"accessor", info.accessor},
+                                   {"message", message},
+                                   {"start", start},
+                                   {"size", size},
+                                   {"ty", info.ty()}});
       });
 }
 

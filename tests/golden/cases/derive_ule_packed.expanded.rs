@@ -23,6 +23,7 @@ unsafe impl corvel::ule::ULE for S {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<u8>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(S, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -30,6 +31,7 @@ unsafe impl corvel::ule::ULE for S {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(S, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <[u8; 3] as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {

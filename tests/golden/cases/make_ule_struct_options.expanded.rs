@@ -47,6 +47,7 @@ unsafe impl corvel::ule::ULE for PlainULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(PlainULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -54,6 +55,7 @@ unsafe impl corvel::ule::ULE for PlainULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(PlainULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -143,6 +145,7 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(UnorderedULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -150,6 +153,7 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(UnorderedULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -225,6 +229,7 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(NoMapKeyULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -232,6 +237,7 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(NoMapKeyULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -314,6 +320,7 @@ unsafe impl corvel::ule::ULE for HashedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(HashedULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -321,6 +328,7 @@ unsafe impl corvel::ule::ULE for HashedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(HashedULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -417,6 +425,7 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(DebuggedULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -424,6 +433,7 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(DebuggedULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -520,6 +530,7 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = ::core::assert!(::core::mem::offset_of!(EverythingULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -527,6 +538,7 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = ::core::assert!(::core::mem::offset_of!(EverythingULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
