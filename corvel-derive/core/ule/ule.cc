@@ -77,7 +77,7 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   }
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
-  const auto [validators, end_offset] = generate_ule_validators(fields, messages::kOffsetMismatch);
+  const auto [validators, end_offset] = generate_ule_validators(fields, syntax::make_ident("SIZE"), messages::kOffsetMismatch);
 
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
@@ -132,14 +132,27 @@ void append_derive_impl(TokenStream& out, const Item& item) {
 // SAFETY: the validator reads each field at the sum of the sizes of the fields before it, in
 // the order this derive read them. The sizes adding up and the types matching still leave the
 // order open: an attribute macro after the derive that swaps two fields keeps both, and the
-// validator would check each field's bytes as the other's type. The `offset_of!` assertion
-// makes the build fail unless every field starts, in the struct rustc lays out, where the
-// validator reads it. It names the field as `field_type_checks` does, by the accessor with the
-// field's own span, and costs nothing at run time.
+// validator would check each field's bytes as the other's type. So each field's statements
+// start with a `const` assertion that the field starts, in the struct rustc lays out, where the
+// validator reads it. It measures as the unsized derive's tail check does, which works for
+// sized and unsized structs alike and adds no error of its own to a struct whose field types
+// do not compile (`offset_of!` would, spanned inside `core`): `this` points at `buffer`, the
+// `buffer_len` bytes of the sized fields, with the metadata of an empty tail for an unsized
+// struct and none for a sized one; `addr_of!` only takes the field's address and `offset_from`
+// measures between two pointers into `buffer` (const evaluation refuses the build if the field
+// lies outside it). The field is named as in `field_type_checks`, by the accessor with the
+// field's own span. Nothing of it is left at run time.
 std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields,
+                                                      const Token& buffer_len,
                                                       std::string_view offset_message) {
   static const Template kFieldCheck(R"(
-    const _: () = ::core::assert!(::core::mem::offset_of!(#name, #accessor) == #start, #message);
+    const _: () = {
+        let buffer = [0u8; #buffer_len];
+        let start = buffer.as_ptr();
+        let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
+        let field = unsafe { ::core::ptr::addr_of!((*this). #accessor) }.cast::<u8>();
+        ::core::assert!(unsafe { field.offset_from(start) } == #start as isize, #message);
+    };
     if let ::core::option::Option::Some(bytes) = bytes_one.get(#start.. #start + #size) {
         < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
@@ -149,8 +162,9 @@ std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInf
   const Token message = syntax::make_string_literal(offset_message);
   return utils::generate_per_field_offsets(
       fields, /*through_as_ule=*/false,
-      [&message](const FieldInfo& info, const Token& start, const Token& size) {
-        return kFieldCheck.expand({{"name", info.item->name_token()},
+      [&](const FieldInfo& info, const Token& start, const Token& size) {
+        return kFieldCheck.expand({{"buffer_len", buffer_len},
+                                   {"name", info.item->name_token()},
                                    {"accessor", info.accessor},
                                    {"message", message},
                                    {"start", start},

@@ -63,8 +63,9 @@ void append_derive_impl(TokenStream& out, const Item& item,
   const FieldInfo last =
       FieldInfo::new_for_field(item, all_fields.back(), static_cast<std::uint32_t>(sized.size()));
   // With no sized field this is `const ZERO: usize = 0;` and `ZERO`: the tail starts at 0.
-  const auto [prefix_validators, end_offset] = ule::generate_ule_validators(sized, messages::kOffsetMismatch);
   const Token ule_size = ule_size_ident(item);
+  const auto [prefix_validators, end_offset] =
+      ule::generate_ule_validators(sized, ule_size, messages::kOffsetMismatch);
   const TokenStream sizes = sum_of_sizes(sized);
 
   static const Template kDefaultLastCheck(

@@ -59,7 +59,13 @@ TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
                 ;
                 const SIZE_0: usize = ::core::mem::size_of::<u8>();
                 const OFFSET_0: usize = ZERO + SIZE_0;
-                const _: () = ::core::assert!(::core::mem::offset_of!(M, 0) == ZERO, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+                const _: () = {
+                    let buffer = [0u8; __IMPL_VarULE_FOR_M_ULE_SIZE];
+                    let start = buffer.as_ptr();
+                    let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const M;
+                    let field = unsafe { ::core::ptr::addr_of!((*this).0) }.cast::<u8>();
+                    ::core::assert!(unsafe { field.offset_from(start) } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+                };
                 if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                     <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {

@@ -23,7 +23,17 @@ unsafe impl corvel::ule::ULE for S {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<u8>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(S, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -31,7 +41,17 @@ unsafe impl corvel::ule::ULE for S {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(S, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <[u8; 3] as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {

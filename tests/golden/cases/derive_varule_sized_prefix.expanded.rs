@@ -33,7 +33,17 @@ unsafe impl corvel::ule::VarULE for S {
         const ZERO: usize = 0;;
         const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
         const OFFSET_0: usize = ZERO + SIZE_0;
-        const _: () = ::core::assert!(::core::mem::offset_of!(S, a) == ZERO, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+        const _: () = {
+            let buffer = [0u8; __IMPL_VarULE_FOR_S_ULE_SIZE];
+            let start = buffer.as_ptr();
+            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
+            let field = unsafe {
+                ::core::ptr::addr_of!((*this).a)
+            }.cast::<u8>();
+            ::core::assert!(unsafe {
+                field.offset_from(start)
+            } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+        };
         if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
             <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {
@@ -41,7 +51,17 @@ unsafe impl corvel::ule::VarULE for S {
         };;
         const SIZE_1: usize = ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>();
         const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-        const _: () = ::core::assert!(::core::mem::offset_of!(S, b) == OFFSET_0, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+        const _: () = {
+            let buffer = [0u8; __IMPL_VarULE_FOR_S_ULE_SIZE];
+            let start = buffer.as_ptr();
+            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
+            let field = unsafe {
+                ::core::ptr::addr_of!((*this).b)
+            }.cast::<u8>();
+            ::core::assert!(unsafe {
+                field.offset_from(start)
+            } == OFFSET_0 as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+        };
         if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
             <<u16 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {

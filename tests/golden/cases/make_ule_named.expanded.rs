@@ -49,7 +49,17 @@ unsafe impl corvel::ule::ULE for PointULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(PointULE, x) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PointULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).x)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -57,7 +67,17 @@ unsafe impl corvel::ule::ULE for PointULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<char as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(PointULE, y) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PointULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).y)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<char as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {

@@ -47,7 +47,17 @@ unsafe impl corvel::ule::ULE for PlainULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(PlainULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -55,7 +65,17 @@ unsafe impl corvel::ule::ULE for PlainULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(PlainULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -145,7 +165,17 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(UnorderedULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -153,7 +183,17 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(UnorderedULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -229,7 +269,17 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(NoMapKeyULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -237,7 +287,17 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(NoMapKeyULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -320,7 +380,17 @@ unsafe impl corvel::ule::ULE for HashedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(HashedULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -328,7 +398,17 @@ unsafe impl corvel::ule::ULE for HashedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(HashedULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -425,7 +505,17 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(DebuggedULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -433,7 +523,17 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(DebuggedULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -530,7 +630,17 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = ::core::assert!(::core::mem::offset_of!(EverythingULE, a) == ZERO, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -538,7 +648,17 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = ::core::assert!(::core::mem::offset_of!(EverythingULE, b) == OFFSET_0, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
