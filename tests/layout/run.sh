@@ -21,6 +21,8 @@ cases=(
   "inserted_after|$varule_layout"
   "swapped_after|$ule_offset"
   "swapped_after_varule|$varule_offset"
+  "aligned_after|derive(ULE) must be applied to a struct whose alignment is 1"
+  "aligned_after_varule|derive(VarULE) must be applied to a struct whose alignment is 1"
   "counted_type|$ule_layout"
   "shadowed_offset|$ule_layout"
   "shadowed_offset_varule|$varule_layout"

@@ -77,7 +77,8 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   }
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
-  const auto [validators, end_offset] = generate_ule_validators(fields, syntax::make_ident("SIZE"), messages::kOffsetMismatch);
+  const auto [validators, end_offset] =
+      generate_ule_validators(fields, syntax::make_ident("SIZE"), messages::kOffsetMismatch);
 
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
@@ -91,7 +92,10 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   // add up to `SIZE`, so no byte of a value goes unchecked; `debug_assert_eq!` states the same.
   // Which types those sizes and validators are of is pinned per field by `field_type_checks`.
   // A zero-sized struct has no bytes to tell its values apart by, and would divide by zero:
-  // the `SIZE != 0` assertion refuses it at build time, at the struct.
+  // the `SIZE != 0` assertion refuses it at build time, at the struct. The repr this derive
+  // read gives alignment 1, but an attribute macro after it can trade `packed` for `align(2)`
+  // and keep every size and offset: slices of the struct are then made at any address, so
+  // the alignment is asserted too.
   static const Template kImpl(R"(
     unsafe impl corvel::ule::ULE for #name {
         #[inline]
@@ -113,11 +117,17 @@ void append_derive_impl(TokenStream& out, const Item& item) {
         }
     }
   )");
-  static const Template kNonZero("const _: () = ::core::assert!(SIZE != 0, #message);");
+  static const Template kNonZero(R"(
+    const _: () = ::core::assert!(SIZE != 0, #message);
+    const _: () = ::core::assert!(::core::mem::align_of::< #name>() == 1, #align_message);
+  )");
   const Token size_message = syntax::make_string_literal(messages::kSizeMismatch);
   const Token zero_sized_message = syntax::make_string_literal(messages::kZeroSized);
-  const TokenStream nonzero_check =
-      kNonZero.expand({{"message", zero_sized_message}}, item.name_token().span);
+  const Token align_message = syntax::make_string_literal(messages::kAlignment);
+  const TokenStream nonzero_check = kNonZero.expand({{"message", zero_sized_message},
+                                                     {"name", item.name_token()},
+                                                     {"align_message", align_message}},
+                                                    item.name_token().span);
   std::vector<const FieldInfo*> checked;
   for (const FieldInfo& info : fields) checked.push_back(&info);
   const TokenStream type_checks = field_type_checks(item, checked);

@@ -37,7 +37,15 @@ std::string layout_check(std::string_view name, std::string_view end_offset,
          ", \"derive(VarULE) read other fields than the struct has: the last field does not "
          "start where the sizes of the others add up to; was it changed by an attribute macro "
          "after the derive, a type macro, or a constant named like one the derive declares "
-         "(ZERO, SIZE_n, OFFSET_n)?\"); };";
+         "(ZERO, SIZE_n, OFFSET_n)?\"); }; "
+         "const _: () = { #[repr(C)] #[allow(dead_code)] struct Probe { byte: u8, value: " +
+         std::string(name) + ", } let buffer = [0u8; " + size +
+         " + 2]; let start = buffer.as_ptr(); "
+         "let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe; "
+         "let value = unsafe { ::core::ptr::addr_of!((*probe).value) }.cast::<u8>(); "
+         "::core::assert!(unsafe { value.offset_from(start) } == 1, \"derive(VarULE) must be "
+         "applied to a struct whose alignment is 1: its values are read in place from bytes at "
+         "any address; was its repr changed by an attribute macro after the derive?\"); };";
 }
 
 // The custom statements stand where the last field's own check would be. Only the attribute

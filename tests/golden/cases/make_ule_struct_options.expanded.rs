@@ -38,6 +38,7 @@ unsafe impl corvel::ule::ULE for PlainULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<PlainULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<PlainULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -156,6 +157,7 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<UnorderedULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<UnorderedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -260,6 +262,7 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<NoMapKeyULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<NoMapKeyULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -371,6 +374,7 @@ unsafe impl corvel::ule::ULE for HashedULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<HashedULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<HashedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -496,6 +500,7 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<DebuggedULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<DebuggedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -621,6 +626,7 @@ unsafe impl corvel::ule::ULE for EverythingULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<EverythingULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<EverythingULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));

@@ -34,6 +34,7 @@ unsafe impl corvel::ule::ULE for SULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<SULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<SULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));

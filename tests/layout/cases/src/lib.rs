@@ -85,6 +85,27 @@ pub struct SwappedAfterVar {
     pub rest: [u8],
 }
 
+/// The same fields at the same offsets with alignment 2: a slice of them would be made from
+/// bytes at any address.
+#[cfg(feature = "aligned_after")]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[layout_macros::packed_to_align_two]
+#[repr(C, packed)]
+pub struct AlignedAfter {
+    pub a: u8,
+    pub b: u8,
+}
+
+#[cfg(feature = "aligned_after_varule")]
+#[derive(corvel::ule::VarULE)]
+#[layout_macros::packed_to_align_two]
+#[repr(C, packed)]
+pub struct AlignedAfterVar {
+    pub a: u8,
+    pub b: u8,
+    pub rest: [u8],
+}
+
 #[cfg(feature = "counted_type")]
 #[derive(corvel::ule::ULE, Copy)]
 #[repr(C, packed)]

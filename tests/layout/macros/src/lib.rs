@@ -98,3 +98,26 @@ pub fn swap_first_two_fields(_: TokenStream, item: TokenStream) -> TokenStream {
     pieces.swap(0, 1);
     rebuild(trees, at, pieces.concat())
 }
+
+/// Rewrites `packed` in the item's `#[repr(...)]` as `align(2)`: the same fields at the same
+/// offsets, in a struct whose alignment is 2.
+#[proc_macro_attribute]
+pub fn packed_to_align_two(_: TokenStream, item: TokenStream) -> TokenStream {
+    fn rewrite(stream: TokenStream) -> TokenStream {
+        stream
+            .into_iter()
+            .flat_map(|tree| match tree {
+                TokenTree::Ident(ident) if ident.to_string() == "packed" => "align(2)"
+                    .parse::<TokenStream>()
+                    .unwrap()
+                    .into_iter()
+                    .collect::<Vec<_>>(),
+                TokenTree::Group(group) => {
+                    vec![TokenTree::Group(Group::new(group.delimiter(), rewrite(group.stream())))]
+                }
+                other => vec![other],
+            })
+            .collect()
+    }
+    rewrite(item)
+}
