@@ -100,7 +100,8 @@ use proc_macro::TokenStream;
 /// |---|---|---|
 /// | `derive(ULE) must be applied to a struct whose size is not zero: ...` | the struct's name | every field is zero-sized (such values have no bytes to validate) |
 /// | ``the derive validates this field as `[bool; 0]`, but the struct declares it as `[bool; 1]` `` | the field | a name in the field's type means something else inside the validator, which declares the constants `ZERO`, `SIZE`, `SIZE_n` and `OFFSET_n` (rename your constant, or write its value) |
-/// | `derive(ULE) read other fields than the struct has: ...` | the derive | the struct was changed after the derive read it (an attribute macro below the derive, a type macro) |
+/// | `derive(ULE) read other fields than the struct has: ...` | the derive | the struct was changed after the derive read it (an attribute macro below the derive, a type macro): a field was added, removed or moved |
+/// | `derive(ULE) must be applied to a struct whose alignment is 1: ...` | the struct's name | an attribute macro below the derive changed the struct's repr (`align(2)` in place of `packed`) |
 ///
 /// # Example
 ///
@@ -168,8 +169,9 @@ pub fn ule_derive(item: TokenStream) -> TokenStream {
 ///
 /// As for `#[derive(ULE)]`, the generated code checks at build time that each field's type in
 /// the validator is the one the struct declares (``the derive validates this field as ...``,
-/// at the field) and that the last field starts where the others end:
-/// `derive(VarULE) read other fields than the struct has: ...`.
+/// at the field), that each field starts where the ones before it end:
+/// `derive(VarULE) read other fields than the struct has: ...`, and that the struct's alignment
+/// is still 1: `derive(VarULE) must be applied to a struct whose alignment is 1: ...`.
 ///
 /// # Example
 ///

@@ -77,7 +77,8 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   }
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
-  const auto [validators, end_offset] = generate_ule_validators(fields);
+  const auto [validators, end_offset] =
+      generate_ule_validators(fields, syntax::make_ident("SIZE"), messages::kOffsetMismatch);
 
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
@@ -91,7 +92,10 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   // add up to `SIZE`, so no byte of a value goes unchecked; `debug_assert_eq!` states the same.
   // Which types those sizes and validators are of is pinned per field by `field_type_checks`.
   // A zero-sized struct has no bytes to tell its values apart by, and would divide by zero:
-  // the `SIZE != 0` assertion refuses it at build time, at the struct.
+  // the `SIZE != 0` assertion refuses it at build time, at the struct. The repr this derive
+  // read gives alignment 1, but an attribute macro after it can trade `packed` for `align(2)`
+  // and keep every size and offset: slices of the struct are then made at any address, so
+  // the alignment is asserted too.
   static const Template kImpl(R"(
     unsafe impl corvel::ule::ULE for #name {
         #[inline]
@@ -113,11 +117,17 @@ void append_derive_impl(TokenStream& out, const Item& item) {
         }
     }
   )");
-  static const Template kNonZero("const _: () = ::core::assert!(SIZE != 0, #message);");
+  static const Template kNonZero(R"(
+    const _: () = ::core::assert!(SIZE != 0, #message);
+    const _: () = ::core::assert!(::core::mem::align_of::< #name>() == 1, #align_message);
+  )");
   const Token size_message = syntax::make_string_literal(messages::kSizeMismatch);
   const Token zero_sized_message = syntax::make_string_literal(messages::kZeroSized);
-  const TokenStream nonzero_check =
-      kNonZero.expand({{"message", zero_sized_message}}, item.name_token().span);
+  const Token align_message = syntax::make_string_literal(messages::kAlignment);
+  const TokenStream nonzero_check = kNonZero.expand({{"message", zero_sized_message},
+                                                     {"name", item.name_token()},
+                                                     {"align_message", align_message}},
+                                                    item.name_token().span);
   std::vector<const FieldInfo*> checked;
   for (const FieldInfo& info : fields) checked.push_back(&info);
   const TokenStream type_checks = field_type_checks(item, checked);
@@ -129,18 +139,47 @@ void append_derive_impl(TokenStream& out, const Item& item) {
                           {"size_message", size_message}});
 }
 
-std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields) {
+// SAFETY: the validator reads each field at the sum of the sizes of the fields before it, in
+// the order this derive read them. The sizes adding up and the types matching still leave the
+// order open: an attribute macro after the derive that swaps two fields keeps both, and the
+// validator would check each field's bytes as the other's type. So each field's statements
+// start with a `const` assertion that the field starts, in the struct rustc lays out, where the
+// validator reads it. It measures as the unsized derive's tail check does, which works for
+// sized and unsized structs alike and adds no error of its own to a struct whose field types
+// do not compile (`offset_of!` would, spanned inside `core`): `this` points at `buffer`, the
+// `buffer_len` bytes of the sized fields, with the metadata of an empty tail for an unsized
+// struct and none for a sized one; `addr_of!` only takes the field's address and `offset_from`
+// measures between two pointers into `buffer` (const evaluation refuses the build if the field
+// lies outside it). The field is named as in `field_type_checks`, by the accessor with the
+// field's own span. Nothing of it is left at run time.
+std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields,
+                                                      const Token& buffer_len,
+                                                      std::string_view offset_message) {
   static const Template kFieldCheck(R"(
+    const _: () = {
+        let buffer = [0u8; #buffer_len];
+        let start = buffer.as_ptr();
+        let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
+        let field = unsafe { ::core::ptr::addr_of!((*this). #accessor) }.cast::<u8>();
+        ::core::assert!(unsafe { field.offset_from(start) } == #start as isize, #message);
+    };
     if let ::core::option::Option::Some(bytes) = bytes_one.get(#start.. #start + #size) {
         < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
     }
   )");
+  const Token message = syntax::make_string_literal(offset_message);
   return utils::generate_per_field_offsets(
       fields, /*through_as_ule=*/false,
-      [](const FieldInfo& info, const Token& start, const Token& size) {
-        return kFieldCheck.expand({{"start", start}, {"size", size}, {"ty", info.ty()}});
+      [&](const FieldInfo& info, const Token& start, const Token& size) {
+        return kFieldCheck.expand({{"buffer_len", buffer_len},
+                                   {"name", info.item->name_token()},
+                                   {"accessor", info.accessor},
+                                   {"message", message},
+                                   {"start", start},
+                                   {"size", size},
+                                   {"ty", info.ty()}});
       });
 }
 

@@ -63,8 +63,9 @@ void append_derive_impl(TokenStream& out, const Item& item,
   const FieldInfo last =
       FieldInfo::new_for_field(item, all_fields.back(), static_cast<std::uint32_t>(sized.size()));
   // With no sized field this is `const ZERO: usize = 0;` and `ZERO`: the tail starts at 0.
-  const auto [prefix_validators, end_offset] = ule::generate_ule_validators(sized);
   const Token ule_size = ule_size_ident(item);
+  const auto [prefix_validators, end_offset] =
+      ule::generate_ule_validators(sized, ule_size, messages::kOffsetMismatch);
   const TokenStream sizes = sum_of_sizes(sized);
 
   static const Template kDefaultLastCheck(
@@ -86,7 +87,11 @@ void append_derive_impl(TokenStream& out, const Item& item,
   // tail; the cast does not compile for any other), so the place `(*empty).last` lies inside
   // `prefix` when the layout is the one read (const evaluation refuses the build otherwise),
   // `addr_of!` makes no reference to it, and `offset_from` measures between two pointers into
-  // `prefix`.
+  // `prefix`. The second block asserts alignment 1, which the repr read gives but an attribute
+  // macro after the derive could change (`align(2)` in place of `packed`, keeping every offset):
+  // `Probe` puts one byte before the struct, so the struct's offset in it is its alignment. It
+  // is measured as the tail is (`probe` has an empty tail; the struct's offset lies inside
+  // `buffer` for alignments up to 2, and a larger one fails the evaluation).
   // Which types the validator checks is pinned field by field: `type_checks` ties every
   // field's type, as the validator names it, to the struct's (for the multi-field tail of
   // `make_varule` the caller's statements also tie each field they check to the accessor that
@@ -114,6 +119,19 @@ void append_derive_impl(TokenStream& out, const Item& item,
                     #layout_message
                 );
             };
+            const _: () = {
+                #[repr(C)]
+                #[allow(dead_code)]
+                struct Probe {
+                    byte: u8,
+                    value: #name,
+                }
+                let buffer = [0u8; #ule_size + 2];
+                let start = buffer.as_ptr();
+                let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
+                let value = unsafe { ::core::ptr::addr_of!((*probe).value) }.cast::<u8>();
+                ::core::assert!(unsafe { value.offset_from(start) } == 1, #align_message);
+            };
             let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
@@ -140,6 +158,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
   checked.push_back(&last);
   const TokenStream type_checks = ule::field_type_checks(item, checked);
   const Token layout_message = syntax::make_string_literal(messages::kLayoutMismatch);
+  const Token align_message = syntax::make_string_literal(messages::kAlignment);
   kImpl.expand_into(out, {{"ule_size", ule_size},
                           {"sizes", sizes},
                           {"name", item.name_token()},
@@ -149,7 +168,8 @@ void append_derive_impl(TokenStream& out, const Item& item,
                           {"last_ty", last.ty()},
                           {"last_accessor", last.accessor},
                           {"type_checks", type_checks},
-                          {"layout_message", layout_message}});
+                          {"layout_message", layout_message},
+                          {"align_message", align_message}});
 }
 
 }  // namespace corvel::varule

@@ -62,7 +62,7 @@ TEST(MakeUleFieldsTest, DeclaresEachFieldInItsUleForm) {
 }
 
 TEST(GenerateUleValidatorsTest, EmptyListChecksNothing) {
-  const auto [code, total] = generate_ule_validators({});
+  const auto [code, total] = generate_ule_validators({}, syntax::make_ident("SIZE"), "");
   EXPECT_TOKENS(code, "const ZERO: usize = 0;");
   EXPECT_TRUE(total.is_ident("ZERO"));
 }

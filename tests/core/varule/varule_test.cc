@@ -37,7 +37,15 @@ std::string layout_check(std::string_view name, std::string_view end_offset,
          ", \"derive(VarULE) read other fields than the struct has: the last field does not "
          "start where the sizes of the others add up to; was it changed by an attribute macro "
          "after the derive, a type macro, or a constant named like one the derive declares "
-         "(ZERO, SIZE_n, OFFSET_n)?\"); };";
+         "(ZERO, SIZE_n, OFFSET_n)?\"); }; "
+         "const _: () = { #[repr(C)] #[allow(dead_code)] struct Probe { byte: u8, value: " +
+         std::string(name) + ", } let buffer = [0u8; " + size +
+         " + 2]; let start = buffer.as_ptr(); "
+         "let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe; "
+         "let value = unsafe { ::core::ptr::addr_of!((*probe).value) }.cast::<u8>(); "
+         "::core::assert!(unsafe { value.offset_from(start) } == 1, \"derive(VarULE) must be "
+         "applied to a struct whose alignment is 1: its values are read in place from bytes at "
+         "any address; was its repr changed by an attribute macro after the derive?\"); };";
 }
 
 // The custom statements stand where the last field's own check would be. Only the attribute
@@ -59,6 +67,13 @@ TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
                 ;
                 const SIZE_0: usize = ::core::mem::size_of::<u8>();
                 const OFFSET_0: usize = ZERO + SIZE_0;
+                const _: () = {
+                    let buffer = [0u8; __IMPL_VarULE_FOR_M_ULE_SIZE];
+                    let start = buffer.as_ptr();
+                    let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const M;
+                    let field = unsafe { ::core::ptr::addr_of!((*this).0) }.cast::<u8>();
+                    ::core::assert!(unsafe { field.offset_from(start) } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+                };
                 if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                     <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {

@@ -23,6 +23,23 @@ unsafe impl corvel::ule::VarULE for S {
             };
             ::core::assert!(tail_offset == __IMPL_VarULE_FOR_S_ULE_SIZE as isize && ZERO == __IMPL_VarULE_FOR_S_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
+        const _: () = {
+            #[repr(C)]
+            #[allow(dead_code)]
+            struct Probe {
+                byte: u8,
+                value: S,
+            }
+            let buffer = [0u8; __IMPL_VarULE_FOR_S_ULE_SIZE + 2];
+            let start = buffer.as_ptr();
+            let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
+            let value = unsafe {
+                ::core::ptr::addr_of!((*probe).value)
+            }.cast::<u8>();
+            ::core::assert!(unsafe {
+                value.offset_from(start)
+            } == 1, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        };
         let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
         };

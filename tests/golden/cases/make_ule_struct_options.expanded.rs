@@ -38,6 +38,7 @@ unsafe impl corvel::ule::ULE for PlainULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<PlainULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<PlainULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -47,6 +48,17 @@ unsafe impl corvel::ule::ULE for PlainULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -54,6 +66,17 @@ unsafe impl corvel::ule::ULE for PlainULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -134,6 +157,7 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<UnorderedULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<UnorderedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -143,6 +167,17 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -150,6 +185,17 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -216,6 +262,7 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<NoMapKeyULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<NoMapKeyULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -225,6 +272,17 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -232,6 +290,17 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -305,6 +374,7 @@ unsafe impl corvel::ule::ULE for HashedULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<HashedULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<HashedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -314,6 +384,17 @@ unsafe impl corvel::ule::ULE for HashedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -321,6 +402,17 @@ unsafe impl corvel::ule::ULE for HashedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -408,6 +500,7 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<DebuggedULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<DebuggedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -417,6 +510,17 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -424,6 +528,17 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -511,6 +626,7 @@ unsafe impl corvel::ule::ULE for EverythingULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<EverythingULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<EverythingULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -520,6 +636,17 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -527,6 +654,17 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).b)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {

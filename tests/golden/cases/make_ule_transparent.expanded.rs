@@ -34,6 +34,7 @@ unsafe impl corvel::ule::ULE for SULE {
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<SULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::core::assert!(::core::mem::align_of::<SULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -43,6 +44,17 @@ unsafe impl corvel::ule::ULE for SULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<[u8; 3] as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const SULE;
+                let field = unsafe {
+                    ::core::ptr::addr_of!((*this).a)
+                }.cast::<u8>();
+                ::core::assert!(unsafe {
+                    field.offset_from(start)
+                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<[u8; 3] as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {

@@ -94,12 +94,40 @@ unsafe impl corvel::ule::VarULE for FooULE {
             };
             ::core::assert!(tail_offset == __IMPL_VarULE_FOR_FooULE_ULE_SIZE as isize && OFFSET_0 == __IMPL_VarULE_FOR_FooULE_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
+        const _: () = {
+            #[repr(C)]
+            #[allow(dead_code)]
+            struct Probe {
+                byte: u8,
+                value: FooULE,
+            }
+            let buffer = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE + 2];
+            let start = buffer.as_ptr();
+            let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
+            let value = unsafe {
+                ::core::ptr::addr_of!((*probe).value)
+            }.cast::<u8>();
+            ::core::assert!(unsafe {
+                value.offset_from(start)
+            } == 1, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        };
         let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
         };
         const ZERO: usize = 0;;
         const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
         const OFFSET_0: usize = ZERO + SIZE_0;
+        const _: () = {
+            let buffer = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE];
+            let start = buffer.as_ptr();
+            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const FooULE;
+            let field = unsafe {
+                ::core::ptr::addr_of!((*this).a)
+            }.cast::<u8>();
+            ::core::assert!(unsafe {
+                field.offset_from(start)
+            } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+        };
         if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
             <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {

@@ -54,6 +54,58 @@ pub struct InsertedAfter {
     pub rest: [u8],
 }
 
+/// The attribute macro runs first, so the derive reads the fields in their new order.
+#[layout_macros::swap_first_two_fields]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[repr(C, packed)]
+pub struct SwappedBefore {
+    pub a: u8,
+    pub flag: bool,
+}
+
+/// The same fields, types and sizes, in another order: a validator reading `flag` at offset 1
+/// would accept `[2, 0]`, whose `flag` is the byte 2.
+#[cfg(feature = "swapped_after")]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[layout_macros::swap_first_two_fields]
+#[repr(C, packed)]
+pub struct SwappedAfter {
+    pub a: u8,
+    pub flag: bool,
+}
+
+/// The same for the sized fields of an unsized struct, whose last field stays in place.
+#[cfg(feature = "swapped_after_varule")]
+#[derive(corvel::ule::VarULE)]
+#[layout_macros::swap_first_two_fields]
+#[repr(C, packed)]
+pub struct SwappedAfterVar {
+    pub a: u8,
+    pub flag: bool,
+    pub rest: [u8],
+}
+
+/// The same fields at the same offsets with alignment 2: a slice of them would be made from
+/// bytes at any address.
+#[cfg(feature = "aligned_after")]
+#[derive(corvel::ule::ULE, Clone, Copy)]
+#[layout_macros::packed_to_align_two]
+#[repr(C, packed)]
+pub struct AlignedAfter {
+    pub a: u8,
+    pub b: u8,
+}
+
+#[cfg(feature = "aligned_after_varule")]
+#[derive(corvel::ule::VarULE)]
+#[layout_macros::packed_to_align_two]
+#[repr(C, packed)]
+pub struct AlignedAfterVar {
+    pub a: u8,
+    pub b: u8,
+    pub rest: [u8],
+}
+
 #[cfg(feature = "counted_type")]
 #[derive(corvel::ule::ULE, Copy)]
 #[repr(C, packed)]
@@ -231,6 +283,9 @@ mod tests {
         assert!(InsertedBefore::parse_bytes(&[7, 2, 9]).is_err());
         assert!(Sized2::parse_bytes(&[0, 1]).is_ok());
         assert!(Sized2::parse_bytes(&[0, 2]).is_err());
+        // Swapped before the derive read them: `flag` comes first.
+        assert!(SwappedBefore::parse_bytes(&[1, 7]).is_ok());
+        assert!(SwappedBefore::parse_bytes(&[2, 0]).is_err(), "the moved bool is checked");
     }
 
     #[test]

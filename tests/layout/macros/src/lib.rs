@@ -76,3 +76,48 @@ pub fn renumber_last_variant(_: TokenStream, item: TokenStream) -> TokenStream {
     inner[at_literal] = TokenTree::Literal(proc_macro::Literal::u8_unsuffixed(value as u8 + 1));
     rebuild(trees, at, inner)
 }
+
+/// Swaps a struct's first two named fields, keeping their names, types and sizes.
+#[proc_macro_attribute]
+pub fn swap_first_two_fields(_: TokenStream, item: TokenStream) -> TokenStream {
+    let (trees, at, inner) = fields(item);
+    let mut pieces: Vec<Vec<TokenTree>> = vec![Vec::new()];
+    for tree in inner {
+        let comma = is_comma(&tree);
+        pieces.last_mut().unwrap().push(tree);
+        if comma {
+            pieces.push(Vec::new());
+        }
+    }
+    if pieces.last().is_some_and(|last| last.is_empty()) {
+        pieces.pop();
+    }
+    if pieces.len() > 1 && !pieces[1].last().is_some_and(is_comma) {
+        pieces[1].extend(",".parse::<TokenStream>().unwrap());
+    }
+    pieces.swap(0, 1);
+    rebuild(trees, at, pieces.concat())
+}
+
+/// Rewrites `packed` in the item's `#[repr(...)]` as `align(2)`: the same fields at the same
+/// offsets, in a struct whose alignment is 2.
+#[proc_macro_attribute]
+pub fn packed_to_align_two(_: TokenStream, item: TokenStream) -> TokenStream {
+    fn rewrite(stream: TokenStream) -> TokenStream {
+        stream
+            .into_iter()
+            .flat_map(|tree| match tree {
+                TokenTree::Ident(ident) if ident.to_string() == "packed" => "align(2)"
+                    .parse::<TokenStream>()
+                    .unwrap()
+                    .into_iter()
+                    .collect::<Vec<_>>(),
+                TokenTree::Group(group) => {
+                    vec![TokenTree::Group(Group::new(group.delimiter(), rewrite(group.stream())))]
+                }
+                other => vec![other],
+            })
+            .collect()
+    }
+    rewrite(item)
+}
