@@ -14,6 +14,14 @@ use std::{slice, str};
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
+mod lexical;
+
+#[cfg(test)]
+use lexical::is_punct_char;
+use lexical::{
+    can_be_raw, is_ascii_ident, is_ident, is_plain_text, lexically_complete, punct_char,
+};
+
 // Mirrors of the core's tables (the constants of corvel_core.h and `MacroKind`, the
 // punctuation, the keywords without a raw form), written by the build script from them.
 include!(concat!(env!("OUT_DIR"), "/tables.rs"));
@@ -190,10 +198,19 @@ impl Output {
     }
 }
 
-/// What a span index stands for: a bare span, or an input leaf with its text in the blob.
-enum Entry {
-    Span(Span),
-    Leaf { tree: TokenTree, text: Range<usize> },
+/// What a span index stands for: its span and, for an input leaf, the leaf.
+struct Entry {
+    span: Span,
+    leaf: Option<Leaf>,
+}
+
+/// An input token that is no group: the tree, its record kind, whether it is joint
+/// punctuation, and its text in the blob.
+struct Leaf {
+    tree: TokenTree,
+    kind: u8,
+    joint: bool,
+    text: Range<usize>,
 }
 
 struct Encoder {
@@ -205,7 +222,10 @@ struct Encoder {
 impl Encoder {
     fn new() -> Self {
         Encoder {
-            table: vec![Entry::Span(Span::call_site())],
+            table: vec![Entry {
+                span: Span::call_site(),
+                leaf: None,
+            }],
             tokens: Vec::new(),
             text: String::new(),
         }
@@ -221,7 +241,7 @@ impl Encoder {
         while let Some((iter, _)) = stack.last_mut() {
             let Some(tree) = iter.next() else {
                 if let Some((_, Some((delimiter, close)))) = stack.pop() {
-                    self.push_span(CV_TOKEN_CLOSE, delimiter, Entry::Span(close))?;
+                    self.push_span(CV_TOKEN_CLOSE, delimiter, close)?;
                 }
                 continue;
             };
@@ -233,7 +253,7 @@ impl Encoder {
                         Delimiter::Bracket => CV_DELIM_BRACKET,
                         Delimiter::None => CV_DELIM_NONE,
                     };
-                    self.push_span(CV_TOKEN_OPEN, delimiter, Entry::Span(group.span()))?;
+                    self.push_span(CV_TOKEN_OPEN, delimiter, group.span())?;
                     stack.push((
                         group.stream().into_iter(),
                         Some((delimiter, group.span_close())),
@@ -264,15 +284,15 @@ impl Encoder {
         Ok(first..self.tokens.len())
     }
 
-    fn push_span(&mut self, kind: u8, delimiter: u8, entry: Entry) -> Result<(), String> {
-        let span = self.next_span()?;
-        self.table.push(entry);
+    fn push_span(&mut self, kind: u8, delimiter: u8, span: Span) -> Result<(), String> {
+        let index = self.next_span()?;
+        self.table.push(Entry { span, leaf: None });
         self.tokens.push(CvToken {
             kind,
             delimiter,
             flags: 0,
             reserved: 0,
-            span,
+            span: index,
             text_offset: 0,
             text_len: 0,
         });
@@ -286,22 +306,27 @@ impl Encoder {
         start: usize,
         tree: TokenTree,
     ) -> Result<(), String> {
-        let span = self.next_span()?;
+        let index = self.next_span()?;
         let end = self.text.len();
         let (Ok(text_offset), Ok(text_len)) = (u32::try_from(start), u32::try_from(end - start))
         else {
             return Err("corvel-derive: the item's text is too large for the C++ core".to_owned());
         };
-        self.table.push(Entry::Leaf {
-            tree,
-            text: start..end,
+        self.table.push(Entry {
+            span: tree.span(),
+            leaf: Some(Leaf {
+                tree,
+                kind,
+                joint: flags & CV_FLAG_JOINT != 0,
+                text: start..end,
+            }),
         });
         self.tokens.push(CvToken {
             kind,
             delimiter: 0,
             flags,
             reserved: 0,
-            span,
+            span: index,
             text_offset,
             text_len,
         });
@@ -314,56 +339,70 @@ impl Encoder {
     }
 }
 
+// The decoder runs once per output token at the user's opt-level, 0 in a debug build, where
+// every `?`, iterator adapter and `Option` combinator is a real call: its per-record path is
+// plain loops, indexing and early returns, and the reason for a refused record is worked
+// out only once it is refused.
 struct Decoder<'a> {
     table: &'a [Entry],
     input_text: &'a [u8],
     call_site: Span,
 }
 
-/// A group being rebuilt (or the top level): its delimiter, the span of its OPEN record, the
-/// streams it is made of so far and the trees after them.
+/// A group being rebuilt (or the top level): its delimiter, the span of its OPEN record, where
+/// its trees start on the decoder's stack of trees, and the streams it is made of so far.
 struct Frame {
     delimiter: Delimiter,
     wire_delimiter: u8,
     span: Span,
+    first_tree: usize,
     parts: Vec<TokenStream>,
-    trees: Vec<TokenTree>,
 }
 
 impl Frame {
-    fn new(delimiter: Delimiter, wire_delimiter: u8, span: Span) -> Self {
+    fn new(delimiter: Delimiter, wire_delimiter: u8, span: Span, first_tree: usize) -> Self {
         Frame {
             delimiter,
             wire_delimiter,
             span,
+            first_tree,
             parts: Vec::new(),
-            trees: Vec::new(),
         }
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.parts.push(trees.into_iter().collect());
+    /// Appends a run of the merged text, after the frame's trees so far.
+    fn push_stream(&mut self, trees: &mut Vec<TokenTree>, stream: TokenStream) {
+        if trees.len() > self.first_tree {
+            self.parts.push(trees.drain(self.first_tree..).collect());
         }
         self.parts.push(stream);
     }
 
-    fn finish(mut self) -> TokenStream {
-        if self.parts.is_empty() {
-            return self.trees.into_iter().collect();
+    /// The frame's tokens as one stream, in as few calls into the compiler as the runs
+    /// allow; its trees leave the stack.
+    fn finish(mut self, trees: &mut Vec<TokenTree>) -> TokenStream {
+        let has_trees = trees.len() > self.first_tree;
+        match self.parts.len() {
+            0 => trees.drain(self.first_tree..).collect(),
+            1 => {
+                let mut stream = self.parts.pop().unwrap_or_default();
+                if has_trees {
+                    stream.extend(trees.drain(self.first_tree..));
+                }
+                stream
+            }
+            _ => {
+                if has_trees {
+                    self.parts.push(trees.drain(self.first_tree..).collect());
+                }
+                self.parts.into_iter().collect()
+            }
         }
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.parts.push(trees.into_iter().collect());
-        }
-        if self.parts.len() == 1 {
-            return self.parts.pop().unwrap_or_default();
-        }
-        self.parts.into_iter().collect()
     }
 }
 
+// `let ... else { return None }` rather than `?`, which is a call unoptimised.
+#[allow(clippy::question_mark)]
 impl Decoder<'_> {
     fn decode(
         &self,
@@ -372,14 +411,36 @@ impl Decoder<'_> {
         merged: &str,
     ) -> Result<TokenStream, String> {
         // One check of the whole blob instead of one per token.
-        let text = str::from_utf8(text).map_err(|_| {
-            "corvel-derive: the C++ core returned a text blob that is not UTF-8".to_owned()
-        })?;
-        let mut pieces = pieces_of(merged)?.into_iter();
+        if str::from_utf8(text).is_err() {
+            return Err(
+                "corvel-derive: the C++ core returned a text blob that is not UTF-8".to_owned(),
+            );
+        }
+        let mut pieces = Pieces::lex(merged)?;
+        // The trees of every open group, innermost last; each frame knows where its own start.
+        let mut trees: Vec<TokenTree> = Vec::with_capacity(records.len());
         let mut stack: Vec<Frame> = Vec::new();
-        let mut top = Frame::new(Delimiter::None, CV_DELIM_NONE, self.call_site);
-        for (index, record) in records.iter().enumerate() {
-            let tree = match record.kind {
+        let mut top = Frame::new(Delimiter::None, CV_DELIM_NONE, self.call_site, 0);
+        let mut index = 0;
+        while index < records.len() {
+            let record = &records[index];
+            match record.kind {
+                CV_TOKEN_IDENT | CV_TOKEN_PUNCT | CV_TOKEN_LITERAL => {
+                    let Some(tree) = self.leaf(record, text) else {
+                        return Err(leaf_error(record, text, index));
+                    };
+                    trees.push(tree);
+                }
+                CV_TOKEN_PIECE => {
+                    let piece = match pieces.next() {
+                        Some(Ok(piece)) => piece,
+                        Some(Err(malformed)) => return Err(malformed),
+                        None => {
+                            return Err(bad_record(index, "the merged text has no run left for it"))
+                        }
+                    };
+                    top.push_stream(&mut trees, piece);
+                }
                 CV_TOKEN_OPEN => {
                     let delimiter = match record.delimiter {
                         CV_DELIM_PAREN => Delimiter::Parenthesis,
@@ -390,9 +451,9 @@ impl Decoder<'_> {
                             return Err(bad_record(index, &format!("unknown delimiter {other}")))
                         }
                     };
-                    let frame = Frame::new(delimiter, record.delimiter, self.span_at(record.span));
+                    let span = self.span_at(record.span);
+                    let frame = Frame::new(delimiter, record.delimiter, span, trees.len());
                     stack.push(std::mem::replace(&mut top, frame));
-                    continue;
                 }
                 CV_TOKEN_CLOSE => {
                     let Some(outer) = stack.pop() else {
@@ -406,23 +467,13 @@ impl Decoder<'_> {
                         ));
                     }
                     let (delimiter, span) = (frame.delimiter, frame.span);
-                    let mut group = Group::new(delimiter, frame.finish());
+                    let mut group = Group::new(delimiter, frame.finish(&mut trees));
                     group.set_span(span);
-                    TokenTree::Group(group)
+                    trees.push(TokenTree::Group(group));
                 }
-                CV_TOKEN_PIECE => {
-                    let Some(piece) = pieces.next() else {
-                        return Err(bad_record(index, "the merged text has no run left for it"));
-                    };
-                    top.push_stream(piece);
-                    continue;
-                }
-                CV_TOKEN_IDENT => self.ident(record, text_of(record, text, index)?, index)?,
-                CV_TOKEN_PUNCT => self.punct(record, text_of(record, text, index)?, index)?,
-                CV_TOKEN_LITERAL => self.literal(record, text_of(record, text, index)?, index)?,
                 other => return Err(bad_record(index, &format!("unknown token kind {other}"))),
-            };
-            top.trees.push(tree);
+            }
+            index += 1;
         }
         if !stack.is_empty() {
             return Err(bad_record(records.len(), "a group is never closed"));
@@ -433,289 +484,180 @@ impl Decoder<'_> {
                 "the merged text has runs no record places",
             ));
         }
-        Ok(top.finish())
+        Ok(top.finish(&mut trees))
     }
 
     /// The span behind `index`; the call site for 0 and for indexes the table lacks.
     fn span_at(&self, index: u32) -> Span {
-        match self.table.get(index as usize) {
-            Some(Entry::Span(span)) => *span,
-            Some(Entry::Leaf { tree, .. }) => tree.span(),
-            None => self.call_site,
+        let index = index as usize;
+        if index < self.table.len() {
+            self.table[index].span
+        } else {
+            self.call_site
+        }
+    }
+
+    /// The tree of a leaf record, or `None` when the record is malformed (`leaf_error` says
+    /// why).
+    fn leaf(&self, record: &CvToken, text: &[u8]) -> Option<TokenTree> {
+        let Some(bytes) = leaf_text(record, text) else {
+            return None;
+        };
+        if let Some(tree) = self.verbatim(record, bytes) {
+            return Some(tree.clone());
+        }
+        match record.kind {
+            CV_TOKEN_IDENT => self.ident(record, bytes),
+            CV_TOKEN_PUNCT => self.punct(record, bytes),
+            _ => self.literal(record, bytes),
         }
     }
 
     /// The original tree behind `record` when the record says it is unchanged and the
-    /// table agrees: same kind of leaf, same text.
-    fn verbatim(&self, record: &CvToken, text: &str) -> Option<&TokenTree> {
+    /// table agrees: same kind of leaf, same text, and for punctuation the same spacing.
+    fn verbatim(&self, record: &CvToken, bytes: &[u8]) -> Option<&TokenTree> {
         if record.flags & CV_FLAG_VERBATIM == 0 {
             return None;
         }
-        match self.table.get(record.span as usize)? {
-            Entry::Leaf { tree, text: range }
-                if self.input_text.get(range.clone())? == text.as_bytes() =>
-            {
-                let same_kind = matches!(
-                    (tree, record.kind),
-                    (TokenTree::Ident(_), CV_TOKEN_IDENT)
-                        | (TokenTree::Punct(_), CV_TOKEN_PUNCT)
-                        | (TokenTree::Literal(_), CV_TOKEN_LITERAL)
-                );
-                same_kind.then_some(tree)
-            }
-            Entry::Leaf { .. } | Entry::Span(_) => None,
+        let index = record.span as usize;
+        if index >= self.table.len() {
+            return None;
         }
+        let Some(leaf) = &self.table[index].leaf else {
+            return None;
+        };
+        if leaf.kind != record.kind
+            || (record.kind == CV_TOKEN_PUNCT && leaf.joint != (record.flags & CV_FLAG_JOINT != 0))
+            || self.input_text[leaf.text.start..leaf.text.end] != *bytes
+        {
+            return None;
+        }
+        Some(&leaf.tree)
     }
 
-    fn ident(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
-        if let Some(tree) = self.verbatim(record, text) {
-            return Ok(tree.clone());
-        }
+    fn ident(&self, record: &CvToken, bytes: &[u8]) -> Option<TokenTree> {
         let span = self.span_at(record.span);
+        if is_ascii_ident(bytes) {
+            // SAFETY: `is_ascii_ident` accepts ASCII bytes only, which are UTF-8.
+            let name = unsafe { str::from_utf8_unchecked(bytes) };
+            return Some(TokenTree::Ident(Ident::new(name, span)));
+        }
+        let Ok(text) = str::from_utf8(bytes) else {
+            return None;
+        };
         let ident = if let Some(name) = text.strip_prefix("r#") {
             if !is_ident(name) || !can_be_raw(name) {
-                return Err(bad_record(
-                    index,
-                    &format!("`{text}` is not a valid raw identifier"),
-                ));
+                return None;
             }
             Ident::new_raw(name, span)
         } else {
             if !is_ident(text) {
-                return Err(bad_record(
-                    index,
-                    &format!("`{text}` is not a valid identifier"),
-                ));
+                return None;
             }
             Ident::new(text, span)
         };
-        Ok(TokenTree::Ident(ident))
+        Some(TokenTree::Ident(ident))
     }
 
-    fn punct(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
-        let mut chars = text.chars();
-        let (Some(ch), None) = (chars.next(), chars.next()) else {
-            return Err(bad_record(
-                index,
-                &format!("punctuation `{text}` is not one character"),
-            ));
+    fn punct(&self, record: &CvToken, bytes: &[u8]) -> Option<TokenTree> {
+        let Some(ch) = punct_char(bytes) else {
+            return None;
         };
-        if !is_punct_char(ch) {
-            return Err(bad_record(
-                index,
-                &format!("`{ch}` is not a punctuation character"),
-            ));
-        }
         let spacing = if record.flags & CV_FLAG_JOINT != 0 {
             Spacing::Joint
         } else {
             Spacing::Alone
         };
-        if let Some(TokenTree::Punct(original)) = self.verbatim(record, text) {
-            if original.spacing() == spacing {
-                return Ok(TokenTree::Punct(original.clone()));
-            }
-        }
         let mut punct = Punct::new(ch, spacing);
         punct.set_span(self.span_at(record.span));
-        Ok(TokenTree::Punct(punct))
+        Some(TokenTree::Punct(punct))
     }
 
-    fn literal(&self, record: &CvToken, text: &str, index: usize) -> Result<TokenTree, String> {
-        if let Some(tree) = self.verbatim(record, text) {
-            return Ok(tree.clone());
-        }
+    fn literal(&self, record: &CvToken, bytes: &[u8]) -> Option<TokenTree> {
+        let Ok(text) = str::from_utf8(bytes) else {
+            return None;
+        };
         let parsed = || {
             lexically_complete(text)
                 .then(|| text.parse::<Literal>().ok())
                 .flatten()
         };
-        let Some(mut literal) = fast_literal(text).or_else(parsed) else {
-            return Err(bad_record(
-                index,
-                &format!("`{text}` is not a valid literal"),
-            ));
-        };
+        let mut literal = fast_literal(text).or_else(parsed)?;
         literal.set_span(self.span_at(record.span));
-        Ok(TokenTree::Literal(literal))
+        Some(TokenTree::Literal(literal))
     }
+}
+
+/// The bytes of a leaf record's text, checked against the blob's bounds only: the callers
+/// check the characters.
+fn leaf_text<'t>(record: &CvToken, text: &'t [u8]) -> Option<&'t [u8]> {
+    let start = record.text_offset as usize;
+    let len = record.text_len as usize;
+    if start > text.len() || len > text.len() - start {
+        return None;
+    }
+    Some(&text[start..start + len])
+}
+
+/// Why `Decoder::leaf` refused `record`.
+fn leaf_error(record: &CvToken, text: &[u8], index: usize) -> String {
+    let text = leaf_text(record, text).and_then(|bytes| str::from_utf8(bytes).ok());
+    let Some(text) = text else {
+        return bad_record(
+            index,
+            "its text lies outside the text blob or splits a character",
+        );
+    };
+    let problem = match record.kind {
+        CV_TOKEN_IDENT if text.starts_with("r#") => {
+            format!("`{text}` is not a valid raw identifier")
+        }
+        CV_TOKEN_IDENT => format!("`{text}` is not a valid identifier"),
+        CV_TOKEN_PUNCT => {
+            let mut chars = text.chars();
+            match (chars.next(), chars.next()) {
+                (Some(ch), None) => format!("`{ch}` is not a punctuation character"),
+                _ => format!("punctuation `{text}` is not one character"),
+            }
+        }
+        _ => format!("`{text}` is not a valid literal"),
+    };
+    bad_record(index, &problem)
 }
 
 /// The runs of the merged text, lexed by the compiler in one call: one parenthesised group
 /// each. The compiler reports a text it cannot lex as a fatal error of its own, so the text
 /// is checked first; a malformed one is an error here.
-fn pieces_of(merged: &str) -> Result<Vec<TokenStream>, String> {
-    if merged.is_empty() {
-        return Ok(Vec::new());
+struct Pieces(proc_macro::token_stream::IntoIter);
+
+impl Pieces {
+    fn lex(merged: &str) -> Result<Self, String> {
+        if merged.is_empty() {
+            return Ok(Pieces(TokenStream::new().into_iter()));
+        }
+        if !is_plain_text(merged.as_bytes()) {
+            return Err(malformed_merged_text());
+        }
+        let Ok(stream) = merged.parse::<TokenStream>() else {
+            return Err(malformed_merged_text());
+        };
+        Ok(Pieces(stream.into_iter()))
     }
-    let malformed = || "corvel-derive: the C++ core returned a malformed merged text".to_owned();
-    if !is_plain_text(merged.as_bytes()) {
-        return Err(malformed());
-    }
-    let stream: TokenStream = merged.parse().map_err(|_| malformed())?;
-    stream
-        .into_iter()
-        .map(|tree| match tree {
+
+    /// The next run, an error if the text holds something else there, `None` at the end.
+    fn next(&mut self) -> Option<Result<TokenStream, String>> {
+        let tree = self.0.next()?;
+        match tree {
             TokenTree::Group(group) if group.delimiter() == Delimiter::Parenthesis => {
-                Ok(group.stream())
+                Some(Ok(group.stream()))
             }
-            _ => Err(malformed()),
-        })
-        .collect()
-}
-
-/// Byte classes for `is_plain_text`: identifier characters, and punctuation `Punct::new`
-/// takes (the quote aside).
-const WORD: u8 = 1;
-const PUNCT: u8 = 2;
-static CLASS: [u8; 256] = {
-    let mut table = [0u8; 256];
-    let mut b = 0;
-    while b < 128 {
-        let c = b as u8;
-        if c.is_ascii_alphanumeric() || c == b'_' {
-            table[b] = WORD;
-        }
-        b += 1;
-    }
-    let mut i = 0;
-    while i < PUNCT_CHARS.len() {
-        if PUNCT_CHARS[i] != b'\'' {
-            table[PUNCT_CHARS[i] as usize] = PUNCT;
-        }
-        i += 1;
-    }
-    table
-};
-
-/// Whether `text` holds only the forms the core writes into a merged text, so that the lexer
-/// reads it without error: balanced delimiters; ASCII identifiers and lifetimes; decimal
-/// integers with an integer suffix or none; strings of printable ASCII with simple escapes;
-/// punctuation that starts no comment and no reserved `##` or `#"`; every identifier and
-/// literal followed by a space. Indexing and a table only, since the bridge runs unoptimised.
-// Comparisons rather than `RangeInclusive::contains`, which is a call per byte unoptimised.
-#[allow(clippy::manual_range_contains)]
-fn is_plain_text(text: &[u8]) -> bool {
-    let n = text.len();
-    let mut open: Vec<u8> = Vec::new();
-    let mut i = 0;
-    while i < n {
-        let b = text[i];
-        let start = i;
-        i += 1;
-        if b == b' ' {
-            continue;
-        }
-        let class = CLASS[b as usize];
-        if class == WORD || b == b'\'' {
-            let raw =
-                b == b'r' && i + 1 < n && text[i] == b'#' && CLASS[text[i + 1] as usize] == WORD;
-            if raw {
-                i += 1;
-            }
-            let name = i;
-            if b == b'\''
-                && !(i < n && CLASS[text[i] as usize] == WORD && !text[i].is_ascii_digit())
-            {
-                return false;
-            }
-            while i < n && CLASS[text[i] as usize] == WORD {
-                i += 1;
-            }
-            if i >= n || text[i] != b' ' {
-                return false;
-            }
-            if raw && !can_be_raw(str::from_utf8(&text[name..i]).unwrap_or("_")) {
-                return false;
-            }
-            if b.is_ascii_digit() {
-                let mut suffix = start;
-                while suffix < i && (text[suffix].is_ascii_digit() || text[suffix] == b'_') {
-                    suffix += 1;
-                }
-                let suffixes: [&[u8]; 13] = [
-                    b"", b"u8", b"u16", b"u32", b"u64", b"u128", b"usize", b"i8", b"i16", b"i32",
-                    b"i64", b"i128", b"isize",
-                ];
-                if !suffixes.contains(&&text[suffix..i]) {
-                    return false;
-                }
-            }
-            continue;
-        }
-        if class == PUNCT {
-            let next = if i < n { text[i] } else { b' ' };
-            if (b == b'/' && (next == b'/' || next == b'*'))
-                || (b == b'#' && (next == b'#' || next == b'"'))
-            {
-                return false;
-            }
-            continue;
-        }
-        match b {
-            b'(' | b'[' | b'{' => open.push(b),
-            b')' => {
-                if open.pop() != Some(b'(') {
-                    return false;
-                }
-            }
-            b']' => {
-                if open.pop() != Some(b'[') {
-                    return false;
-                }
-            }
-            b'}' => {
-                if open.pop() != Some(b'{') {
-                    return false;
-                }
-            }
-            b'"' => {
-                loop {
-                    if i >= n {
-                        return false;
-                    }
-                    let c = text[i];
-                    i += 1;
-                    if c == b'"' {
-                        break;
-                    }
-                    if c == b'\\' {
-                        if i >= n
-                            || !matches!(text[i], b'\\' | b'"' | b'\'' | b'n' | b't' | b'r' | b'0')
-                        {
-                            return false;
-                        }
-                        i += 1;
-                    } else if c < b' ' || c > b'~' {
-                        return false;
-                    }
-                }
-                if i >= n || text[i] != b' ' {
-                    return false;
-                }
-            }
-            _ => return false,
+            _ => Some(Err(malformed_merged_text())),
         }
     }
-    open.is_empty()
 }
 
-/// Whether `Punct::new` accepts `ch`: the core's punctuation, the quote (kept out of `CLASS`)
-/// included.
-fn is_punct_char(ch: char) -> bool {
-    ch == '\'' || (ch.is_ascii() && CLASS[ch as usize] == PUNCT)
-}
-
-/// The text of a leaf record, checked against the blob's bounds and character boundaries.
-fn text_of<'t>(record: &CvToken, text: &'t str, index: usize) -> Result<&'t str, String> {
-    let start = record.text_offset as usize;
-    let end = start.saturating_add(record.text_len as usize);
-    text.get(start..end).ok_or_else(|| {
-        bad_record(
-            index,
-            "its text lies outside the text blob or splits a character",
-        )
-    })
+fn malformed_merged_text() -> String {
+    "corvel-derive: the C++ core returned a malformed merged text".to_owned()
 }
 
 /// Builds the literals the generators write most (`0`, `3usize`, `7u8`, `"text"`) without
@@ -741,83 +683,6 @@ fn fast_literal(text: &str) -> Option<Literal> {
         return None;
     }
     Some(Literal::string(inner))
-}
-
-/// Whether `text` is one literal token as far as its quotes go. The compiler's literal parser
-/// reports an unterminated quote as an error of its own and then panics, so such texts are
-/// refused here; malformed numbers and escapes it reports at the literal, which is fine.
-fn lexically_complete(text: &str) -> bool {
-    let is_word = |b: u8| b.is_ascii_alphanumeric() || b == b'_';
-    let Some(open) = text.find(['"', '\'']) else {
-        return text
-            .bytes()
-            .all(|b| is_word(b) || matches!(b, b'.' | b'+' | b'-'));
-    };
-    let prefix = &text[..open];
-    let hashes = prefix.bytes().rev().take_while(|&b| b == b'#').count();
-    let raw = match &prefix[..prefix.len() - hashes] {
-        "r" | "br" | "cr" => true,
-        "" | "b" | "c" if hashes == 0 => false,
-        _ => return false,
-    };
-    let quote = text.as_bytes()[open];
-    let body = &text[open + 1..];
-    let end = if raw {
-        if quote != b'"' {
-            return false;
-        }
-        let terminator = format!("\"{}", "#".repeat(hashes));
-        body.find(&terminator).map(|at| at + terminator.len())
-    } else {
-        let mut escaped = false;
-        body.bytes()
-            .position(|b| {
-                let closes = !escaped && b == quote;
-                escaped = !escaped && b == b'\\';
-                closes
-            })
-            .map(|at| at + 1)
-    };
-    end.is_some_and(|end| body.as_bytes()[end..].iter().all(|&b| is_word(b)))
-}
-
-/// Whether `Ident::new` accepts `text` (it panics otherwise). Non-ASCII characters are
-/// judged by the Unicode alphabetic and alphanumeric classes, close to the identifier rules.
-fn is_ident(text: &str) -> bool {
-    // ASCII names, nearly all of them, byte by byte.
-    let bytes = text.as_bytes();
-    if bytes.is_ascii() {
-        let Some((&first, rest)) = bytes.split_first() else {
-            return false;
-        };
-        if !(first == b'_' || first.is_ascii_alphabetic()) {
-            return false;
-        }
-        let mut i = 0;
-        while i < rest.len() {
-            let b = rest[i];
-            if !(b == b'_' || b.is_ascii_alphanumeric()) {
-                return false;
-            }
-            i += 1;
-        }
-        return true;
-    }
-    let mut chars = text.chars();
-    let Some(first) = chars.next() else {
-        return false;
-    };
-    let start_ok =
-        first == '_' || first.is_ascii_alphabetic() || (!first.is_ascii() && first.is_alphabetic());
-    start_ok
-        && chars.all(|c| {
-            c == '_' || c.is_ascii_alphanumeric() || (!c.is_ascii() && c.is_alphanumeric())
-        })
-}
-
-/// Whether `Ident::new_raw` accepts `name`: path-segment keywords and `_` cannot be raw.
-fn can_be_raw(name: &str) -> bool {
-    !NO_RAW_KEYWORDS.contains(&name)
 }
 
 fn bad_record(index: usize, problem: &str) -> String {
@@ -850,44 +715,4 @@ fn compile_error(message: &str) -> TokenStream {
     ]
     .into_iter()
     .collect()
-}
-
-#[cfg(test)]
-mod tests {
-    use super::is_plain_text;
-
-    #[test]
-    fn merged_text_check_accepts_what_the_core_writes_and_nothing_that_lexes_otherwise() {
-        let accepted = [
-            "(impl :: a :: B for C { fn f ( & self ) -> u8 { 1u8 } } )",
-            "(& 'a T '_ r#type x => 1_000usize \"a \\\" \\\\ \\n b\" # [ doc ] $ ? ~ )",
-            "(a )(b )",
-            "(a / / b # # c )",
-        ];
-        let refused = [
-            "(a //b )",     // a comment
-            "(a /* b */ )", // a comment
-            "(##a )",       // reserved in the 2024 edition
-            "(#\"a\" )",    // a guarded string
-            "(a)",          // an identifier the next token touches
-            "(1.5 )",       // a float
-            "(0x1f )",      // a suffix no integer has
-            "(\"é\" )",     // not ASCII
-            "(\"a\\q\" )",  // an escape the lexer refuses
-            "(\"open )",    // an unterminated string
-            "(' a )",       // a quote without a lifetime
-            "('1 )",        // nor with a number
-            "(r#self )",    // no raw form
-            "(a ] )",       // unbalanced
-            "(a ",          // unclosed
-            "(ünï )",       // not ASCII
-            "(a \\ b )",    // not a token
-        ];
-        for text in accepted {
-            assert!(is_plain_text(text.as_bytes()), "{text}");
-        }
-        for text in refused {
-            assert!(!is_plain_text(text.as_bytes()), "{text}");
-        }
-    }
 }
