@@ -649,7 +649,12 @@ impl Pieces {
         let tree = self.0.next()?;
         match tree {
             TokenTree::Group(group) if group.delimiter() == Delimiter::Parenthesis => {
-                Some(Ok(group.stream()))
+                let stream = group.stream();
+                // The compiler frees the group's handle with every other handle of this
+                // expansion when the macro returns; dropping it here would be one more call
+                // into the compiler per run.
+                std::mem::forget(group);
+                Some(Ok(stream))
             }
             _ => Some(Err(malformed_merged_text())),
         }

@@ -58,11 +58,11 @@ pub(crate) fn is_plain_text(text: &[u8]) -> bool {
     while let [b, after @ ..] = rest {
         let token = rest;
         let b = *b;
-        let kind = CLASS[b as usize];
         rest = after;
         if b == b' ' {
             continue;
         }
+        let kind = CLASS[b as usize];
         if kind & (WORD | QUOTE) != 0 {
             // A lifetime's name cannot start with a digit; `r#` and a name is a raw identifier.
             let mut raw_name = None;
@@ -71,11 +71,11 @@ pub(crate) fn is_plain_text(text: &[u8]) -> bool {
                 if CLASS[*c as usize] & START == 0 {
                     return false;
                 }
-            } else if let (b'r', [b'#', name @ ..]) = (b, rest) {
-                if let [c, ..] = name {
+            } else if b == b'r' {
+                if let [b'#', c, ..] = rest {
                     if CLASS[*c as usize] & START != 0 {
-                        raw_name = Some(name);
-                        rest = name;
+                        rest = &rest[1..];
+                        raw_name = Some(rest);
                     }
                 }
             }
@@ -101,14 +101,16 @@ pub(crate) fn is_plain_text(text: &[u8]) -> bool {
             continue;
         }
         if kind & PUNCT != 0 {
-            let next = match rest {
-                [c, ..] => *c,
-                [] => b' ',
-            };
-            if (b == b'/' && (next == b'/' || next == b'*'))
-                || (b == b'#' && (next == b'#' || next == b'"'))
-            {
-                return false;
+            if b == b'/' || b == b'#' {
+                let next = match rest {
+                    [c, ..] => *c,
+                    [] => b' ',
+                };
+                if (b == b'/' && (next == b'/' || next == b'*'))
+                    || (b == b'#' && (next == b'#' || next == b'"'))
+                {
+                    return false;
+                }
             }
             continue;
         }
