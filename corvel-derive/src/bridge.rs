@@ -5,7 +5,8 @@
 //! original token trees) it wants back. The output's tokens that carry the call-site span come
 //! back mostly as one merged text, lexed by the compiler in a single call, in runs that the
 //! output's records place between the tokens built one by one. Nothing is interpreted on this
-//! side.
+//! side; what reaches the compiler is first checked against what its lexer and token
+//! constructors accept (`lexical`).
 
 use std::fmt::Write as _;
 use std::ops::Range;
