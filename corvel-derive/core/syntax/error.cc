@@ -1,7 +1,13 @@
 // error.cc — rendering of spanned errors as compile_error! invocations.
 #include "syntax/error.h"
 
+#include <stdexcept>
+
 namespace corvel::syntax {
+
+void throw_bad_result_access() {
+  throw std::logic_error("corvel-derive: Result accessed as the alternative it does not hold");
+}
 
 void append_compile_error(TokenStream& out, const Error& error) {
   // The invocation spans first..last: rustc joins the span of the path's first token and the

@@ -1,11 +1,12 @@
 // error.h — spanned errors, a value-or-error result, and their rendering as compile_error!.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "syntax/token.h"
 
@@ -17,26 +18,81 @@ struct Error {
   Span span;
 };
 
-/// Either a value or an `Error`.
+/// Thrown by `Result::value()` on an error and `Result::error()` on a value: a bug in the core,
+/// which the ABI entry reports as an internal error.
+[[noreturn]] void throw_bad_result_access();
+
+/// Either a value or an `Error`. A tagged union rather than `std::variant`: every generator
+/// returns a few of these, and the variant machinery cost more to compile than all of them.
 template <class T>
 class [[nodiscard]] Result {
- public:
-  Result(T value) : v_(std::move(value)) {}      // NOLINT(google-explicit-constructor)
-  Result(Error error) : v_(std::move(error)) {}  // NOLINT(google-explicit-constructor)
+  // Move assignment destroys, then move-constructs: a throwing move would leave no member.
+  static_assert(std::is_nothrow_move_constructible_v<T>, "Result needs a non-throwing move");
 
-  bool ok() const { return v_.index() == 0; }
+ public:
+  Result(T value) : ok_(true) { ::new (&value_) T(std::move(value)); }           // NOLINT
+  Result(Error error) : ok_(false) { ::new (&error_) Error(std::move(error)); }  // NOLINT
+  Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
+  Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
+  Result& operator=(Result&& other) noexcept {
+    if (this != &other) {
+      destroy();
+      ok_ = other.ok_;
+      construct_from(std::move(other));
+    }
+    return *this;
+  }
+  Result& operator=(const Result& other) {
+    if (this != &other) *this = Result(other);
+    return *this;
+  }
+  ~Result() { destroy(); }
+
+  bool ok() const { return ok_; }
   explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
+  T& value() {
+    if (!ok_) throw_bad_result_access();
+    return value_;
+  }
+  const T& value() const {
+    if (!ok_) throw_bad_result_access();
+    return value_;
+  }
   T& operator*() { return value(); }
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  Error& error() { return std::get<1>(v_); }
-  const Error& error() const { return std::get<1>(v_); }
+  Error& error() {
+    if (ok_) throw_bad_result_access();
+    return error_;
+  }
+  const Error& error() const {
+    if (ok_) throw_bad_result_access();
+    return error_;
+  }
 
  private:
-  std::variant<T, Error> v_;
+  template <class Other>
+  void construct_from(Other&& other) {
+    if (ok_) {
+      ::new (&value_) T(std::forward<Other>(other).value_);
+    } else {
+      ::new (&error_) Error(std::forward<Other>(other).error_);
+    }
+  }
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
+
+  bool ok_;
+  union {
+    T value_;
+    Error error_;
+  };
 };
 
 /// Success-or-error with no value.
