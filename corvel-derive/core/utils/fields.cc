@@ -87,7 +87,7 @@ syntax::Span FieldInfo::span() const { return item->span_of(field->tokens); }
 
 std::pair<TokenStream, Token> generate_per_field_offsets(const std::vector<FieldInfo>& fields,
                                                          bool through_as_ule,
-                                                         const EmitForField& emit_for_field) {
+                                                         EmitForField emit_for_field) {
   static const Template kStart("const ZERO: usize = 0;");
   // The `;` on both sides are empty statements: harmless in the function bodies this lands
   // in, and they keep each field's group apart when the expansion is read.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -53,14 +52,42 @@ struct FieldInfo {
   syntax::Span span() const;
 };
 
-/// `emit_for_field(field, start offset identifier, size constant identifier)`.
-using EmitForField = std::function<syntax::TokenStream(const FieldInfo&, const syntax::Token& start,
-                                                       const syntax::Token& size)>;
+/// `emit_for_field(field, start offset identifier, size constant identifier)`: a function, or
+/// a reference to the caller's callable that is valid for the call it is passed to. Not a
+/// `std::function`, which would be instantiated, with its manager, for each lambda.
+class EmitForField {
+ public:
+  using Function = syntax::TokenStream(const FieldInfo& info, const syntax::Token& start,
+                                       const syntax::Token& size);
+
+  EmitForField(Function* function)  // NOLINT(google-explicit-constructor)
+      : function_(function) {}
+  template <class F>
+  EmitForField(const F& callable)  // NOLINT(google-explicit-constructor)
+      : callable_(&callable), call_(&call<F>) {}
+
+  syntax::TokenStream operator()(const FieldInfo& info, const syntax::Token& start,
+                                 const syntax::Token& size) const {
+    return call_ != nullptr ? call_(callable_, info, start, size) : function_(info, start, size);
+  }
+
+ private:
+  template <class F>
+  static syntax::TokenStream call(const void* callable, const FieldInfo& info,
+                                  const syntax::Token& start, const syntax::Token& size) {
+    return (*static_cast<const F*>(callable))(info, start, size);
+  }
+
+  Function* function_ = nullptr;
+  const void* callable_ = nullptr;
+  syntax::TokenStream (*call_)(const void*, const FieldInfo&, const syntax::Token&,
+                               const syntax::Token&) = nullptr;
+};
 
 /// The chain `const ZERO: usize = 0; ; const SIZE_i: usize = ::core::mem::size_of::<ty>();
 /// const OFFSET_i: usize = prev + SIZE_i; {emit} ; ...` and the identifier of the total
 /// (`ZERO` for no field). With `through_as_ule`, `ty` is `<ty as corvel::ule::AsULE>::ULE`.
 std::pair<syntax::TokenStream, syntax::Token> generate_per_field_offsets(
-    const std::vector<FieldInfo>& fields, bool through_as_ule, const EmitForField& emit_for_field);
+    const std::vector<FieldInfo>& fields, bool through_as_ule, EmitForField emit_for_field);
 
 }  // namespace corvel::utils

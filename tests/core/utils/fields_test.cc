@@ -106,7 +106,7 @@ TEST(FieldInfoTest, MakeListOfAPrefixNumbersFromZero) {
 struct Recorder {
   std::vector<std::string> calls;
   std::vector<syntax::SpanId> size_spans;
-  EmitForField callback() {
+  auto callback() {
     return [this](const FieldInfo& info, const Token& start, const Token& size) {
       calls.push_back(std::to_string(info.index) + ":" + std::string(start.text) + ":" +
                       std::string(size.text));
