@@ -5,8 +5,6 @@ use std::path::PathBuf;
 
 #[path = "core_build.rs"]
 mod core_build;
-#[path = "parallel.rs"]
-mod parallel;
 #[path = "tables.rs"]
 mod tables;
 
@@ -17,7 +15,6 @@ fn main() {
 
     println!("cargo:rerun-if-changed=build.rs");
     println!("cargo:rerun-if-changed=core_build.rs");
-    println!("cargo:rerun-if-changed=parallel.rs");
     println!("cargo:rerun-if-changed=tables.rs");
     println!("cargo:rerun-if-changed={}", core.display());
     let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));

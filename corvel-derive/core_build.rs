@@ -5,16 +5,19 @@
 //! Two command-line families are known: GNU style (g++, clang++ and what accepts their
 //! options) and MSVC style (`cl.exe`, `clang-cl`), with `ar` or `lib.exe`/`llvm-lib` to
 //! archive. The C++ runtime linked is the one the target and `CXXFLAGS` select.
+//!
+//! A build script is compiled at opt-level 0 before anything else of the crate, so every
+//! generic instantiated here is on the critical path of a clean build: plain loops over a few
+//! element types, no thread pool, no sorting beyond the one directory listing.
 
 use std::env;
 use std::ffi::{OsStr, OsString};
 use std::fs;
 use std::io;
-use std::num::NonZeroUsize;
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{Child, Command, ExitStatus, Stdio};
 use std::thread;
-use std::time::SystemTime;
+use std::time::{Duration, SystemTime};
 
 /// What to build: `sources` are grouped into unity units when there are fewer job slots
 /// than files; each of `standalone` is always compiled alone (a file with a `main`, whose
@@ -54,18 +57,22 @@ pub fn files_under(dir: &Path) -> Vec<PathBuf> {
         Ok(())
     }
     let mut files = Vec::new();
-    walk(dir, &mut files).unwrap_or_else(|e| panic!("cannot read {}: {e}", dir.display()));
+    if let Err(e) = walk(dir, &mut files) {
+        panic!("cannot read {}: {e}", dir.display());
+    }
     files.sort();
     files
 }
 
 /// The C++ files among `files`.
 pub fn cc_files(files: &[PathBuf]) -> Vec<PathBuf> {
-    files
-        .iter()
-        .filter(|f| f.extension().is_some_and(|e| e == "cc"))
-        .cloned()
-        .collect()
+    let mut sources = Vec::new();
+    for file in files {
+        if file.extension() == Some(OsStr::new("cc")) {
+            sources.push(file.clone());
+        }
+    }
+    sources
 }
 
 /// How a compiler's command line is spelled.
@@ -85,9 +92,12 @@ pub struct Target {
     pub crt_static: bool,
 }
 
+fn var(name: &str) -> String {
+    env::var(name).unwrap_or_default()
+}
+
 impl Target {
     fn from_cargo() -> Target {
-        let var = |name: &str| env::var(name).unwrap_or_default();
         Target {
             os: var("CARGO_CFG_TARGET_OS"),
             env: var("CARGO_CFG_TARGET_ENV"),
@@ -116,11 +126,14 @@ const LAUNCHERS: &[&str] = &["ccache", "sccache", "distcc", "buildcache"];
 
 /// The style of the compiler in a `CXX` command line (program and leading arguments).
 pub fn style_of(program: &OsStr, args: &[OsString]) -> Style {
-    let compiler = std::iter::once(program)
-        .chain(args.iter().map(OsString::as_os_str))
-        .find(|word| !LAUNCHERS.contains(&tool_name(word).as_str()))
-        .unwrap_or(program);
-    match tool_name(compiler).as_str() {
+    let mut compiler = tool_name(program);
+    for arg in args {
+        if !LAUNCHERS.contains(&compiler.as_str()) {
+            break;
+        }
+        compiler = tool_name(arg);
+    }
+    match compiler.as_str() {
         "cl" | "clang-cl" => Style::Msvc,
         _ => Style::Gnu,
     }
@@ -146,36 +159,50 @@ pub fn default_archiver(style: Style, compiler: &OsStr) -> OsString {
     }
 }
 
+fn push_all(out: &mut Vec<OsString>, words: &[&str]) {
+    for word in words {
+        out.push(OsString::from(word));
+    }
+}
+
 /// Our flags for every compile. At `-O1` the core compiles in about 0.7 times the time it
 /// takes at `-O2`, and the macros run as fast.
 pub fn base_flags(style: Style, target: &Target, include_dir: &Path) -> Vec<OsString> {
-    let mut flags: Vec<OsString> = match style {
+    let mut flags = Vec::new();
+    match style {
         Style::Gnu => {
-            let mut flags = vec!["-std=c++20", "-O1", "-g0", "-fvisibility=hidden"];
+            push_all(
+                &mut flags,
+                &["-std=c++20", "-O1", "-g0", "-fvisibility=hidden"],
+            );
             if target.os != "windows" {
-                flags.push("-fPIC");
+                push_all(&mut flags, &["-fPIC"]);
             }
-            flags
         }
         // The dash spelling, which both compilers accept: with clang-cl on a Unix host a
         // slash option is indistinguishable from an absolute path.
-        Style::Msvc => vec![
-            "-nologo",
-            "-std:c++20",
-            "-EHsc",
-            "-O1",
-            "-utf-8",
-            // The C runtime Rust links: the DLL one unless the target is crt-static.
-            if target.crt_static { "-MT" } else { "-MD" },
-        ],
+        Style::Msvc => push_all(
+            &mut flags,
+            &[
+                "-nologo",
+                "-std:c++20",
+                "-EHsc",
+                "-O1",
+                "-utf-8",
+                // The C runtime Rust links: the DLL one unless the target is crt-static.
+                if target.crt_static { "-MT" } else { "-MD" },
+            ],
+        ),
     }
-    .into_iter()
-    .map(OsString::from)
-    .collect();
-    let mut include = OsString::from("-I");
-    include.push(include_dir);
-    flags.push(include);
+    flags.push(joined("-I", include_dir));
     flags
+}
+
+/// `flag` and `path` as one argument: `-I/src/core`.
+fn joined(flag: &str, path: &Path) -> OsString {
+    let mut arg = OsString::from(flag);
+    arg.push(path);
+    arg
 }
 
 /// The arguments every compile gets: the compiler's leading arguments, ours, then the
@@ -188,13 +215,10 @@ pub fn command_flags(
     cxxflags: Option<&str>,
 ) -> Vec<OsString> {
     let mut flags = compiler_args;
-    flags.extend(base_flags(style, target, include_dir));
-    flags.extend(
-        cxxflags
-            .unwrap_or_default()
-            .split_whitespace()
-            .map(OsString::from),
-    );
+    flags.append(&mut base_flags(style, target, include_dir));
+    for flag in cxxflags.unwrap_or_default().split_whitespace() {
+        flags.push(OsString::from(flag));
+    }
     flags
 }
 
@@ -210,12 +234,18 @@ pub fn runtime_library(
         return None;
     }
     if let Some(name) = cxxstdlib {
-        return (!name.is_empty()).then(|| name.to_owned());
+        return if name.is_empty() {
+            None
+        } else {
+            Some(name.to_owned())
+        };
     }
-    let chosen = flags
-        .iter()
-        .filter_map(|f| f.to_str()?.strip_prefix("-stdlib="))
-        .next_back();
+    let mut chosen = None;
+    for flag in flags {
+        if let Some(name) = flag.to_str().and_then(|f| f.strip_prefix("-stdlib=")) {
+            chosen = Some(name);
+        }
+    }
     let name = match chosen {
         Some("libc++") => "c++",
         Some("libstdc++") => "stdc++",
@@ -243,20 +273,27 @@ pub fn archive_file_name(target: &Target, name: &str) -> String {
 fn find_tool(base: &str, default: &str) -> (OsString, Vec<OsString>) {
     for name in tool_variables(base) {
         if let Ok(value) = env::var(&name) {
-            let mut words = value.split_whitespace().map(OsString::from);
-            if let Some(program) = words.next() {
-                return (program, words.collect());
+            let mut words = Vec::new();
+            for word in value.split_whitespace() {
+                words.push(OsString::from(word));
+            }
+            if !words.is_empty() {
+                let program = words.remove(0);
+                return (program, words);
             }
         }
     }
     (default.into(), Vec::new())
 }
 
-fn tool_variables(base: &str) -> Vec<String> {
-    let target = env::var("TARGET").unwrap_or_default();
-    let host = env::var("HOST").unwrap_or_default();
-    let kind = if target == host { "HOST" } else { "TARGET" };
-    vec![
+fn tool_variables(base: &str) -> [String; 4] {
+    let target = var("TARGET");
+    let kind = if target == var("HOST") {
+        "HOST"
+    } else {
+        "TARGET"
+    };
+    [
         format!("{base}_{target}"),
         format!("{base}_{}", target.replace('-', "_")),
         format!("{kind}_{base}"),
@@ -278,21 +315,27 @@ impl Job {
         let Some(object_time) = mtime(&self.object) else {
             return false;
         };
-        let mut read = match &self.depfile {
+        let listed;
+        let read = match &self.depfile {
             Some(depfile) => {
-                let Some(deps) = fs::read_to_string(depfile)
-                    .ok()
-                    .and_then(|d| parse_depfile(&d))
-                else {
-                    return false;
-                };
-                deps
+                let deps = fs::read_to_string(depfile).ok();
+                match deps.as_deref().and_then(parse_depfile) {
+                    Some(deps) => listed = deps,
+                    None => return false,
+                }
+                &listed
             }
-            None => inputs.to_vec(),
+            None => inputs,
         };
-        read.push(self.source.clone());
-        read.iter()
-            .all(|input| mtime(input).is_some_and(|t| t <= object_time))
+        if !mtime(&self.source).is_some_and(|t| t <= object_time) {
+            return false;
+        }
+        for input in read {
+            if !mtime(input).is_some_and(|t| t <= object_time) {
+                return false;
+            }
+        }
+        true
     }
 }
 
@@ -340,36 +383,110 @@ enum CompileResult<'a> {
 
 /// Cargo's job count for this build script, else the machine's parallelism.
 fn job_count() -> usize {
-    env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .or_else(|| thread::available_parallelism().ok().map(NonZeroUsize::get))
-        .unwrap_or(1)
-        .max(1)
+    if let Ok(n) = var("NUM_JOBS").parse::<usize>() {
+        return n.max(1);
+    }
+    thread::available_parallelism().map_or(1, |n| n.get())
 }
 
-/// Splits `sources` into at most `units` groups of about equal size in bytes, each sorted;
-/// the largest files are placed first, each in the lightest group so far.
+/// What a C++ file costs to compile, roughly: its bytes less comments, the contents of string
+/// literals (the generators' Rust templates, which cost the compiler next to nothing) and
+/// runs of whitespace. Closer to measured compile times than the file size, which counts a
+/// template-heavy generator as dearer than a parser of the same length.
+pub fn code_size(text: &[u8]) -> u64 {
+    let n = text.len();
+    let mut size = 0;
+    let mut i = 0;
+    let mut in_space = false;
+    while i < n {
+        let c = text[i];
+        let next = if i + 1 < n { text[i + 1] } else { 0 };
+        let is_space = c.is_ascii_whitespace();
+        if is_space && !in_space {
+            size += 1;
+        }
+        in_space = is_space;
+        if is_space {
+            i += 1;
+        } else if c == b'/' && next == b'/' {
+            i = skip_past(text, i + 2, b"\n");
+        } else if c == b'/' && next == b'*' {
+            i = skip_past(text, i + 2, b"*/");
+        } else if c == b'R' && next == b'"' {
+            // R"delim( ... )delim"
+            let open = skip_past(text, i + 2, b"(");
+            let mut close = Vec::with_capacity(open - i);
+            close.push(b')');
+            close.extend_from_slice(&text[i + 2..open.saturating_sub(1).max(i + 2)]);
+            close.push(b'"');
+            i = skip_past(text, open, &close);
+            size += 3;
+        } else if c == b'"' || (c == b'\'' && !(i > 0 && text[i - 1].is_ascii_alphanumeric())) {
+            // A string or character literal; a quote after a digit or letter separates
+            // digits (`1'000`).
+            i += 1;
+            while i < n && text[i] != c {
+                i += if text[i] == b'\\' { 2 } else { 1 };
+            }
+            i += 1;
+            size += 2;
+        } else {
+            i += 1;
+            size += 1;
+        }
+    }
+    size
+}
+
+/// The index just past the first `end` at or after `from`, or the length of `text`.
+fn skip_past(text: &[u8], from: usize, end: &[u8]) -> usize {
+    let mut i = from;
+    while i + end.len() <= text.len() {
+        if &text[i..i + end.len()] == end {
+            return i + end.len();
+        }
+        i += 1;
+    }
+    text.len()
+}
+
+/// Splits `sources` (estimated cost, file) into at most `units` groups of about equal cost,
+/// each in the order of `sources`: the costliest files are placed first, each in the
+/// cheapest group so far.
 pub fn balance(sources: &[(u64, PathBuf)], units: usize) -> Vec<Vec<PathBuf>> {
-    let mut by_size: Vec<&(u64, PathBuf)> = sources.iter().collect();
-    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(&b.1)));
-    let mut groups: Vec<(u64, Vec<PathBuf>)> = vec![(0, Vec::new()); units.max(1)];
-    for (size, source) in by_size {
-        let lightest = groups
-            .iter_mut()
-            .min_by_key(|(load, _)| *load)
-            .expect("at least one unit");
-        lightest.0 += size;
-        lightest.1.push(source.clone());
+    let units = units.max(1);
+    let mut loads = vec![0u64; units];
+    // group[i]: the unit of sources[i]; usize::MAX while unplaced.
+    let mut group = vec![usize::MAX; sources.len()];
+    for _ in 0..sources.len() {
+        let mut costliest = usize::MAX;
+        for (i, (cost, _)) in sources.iter().enumerate() {
+            if group[i] == usize::MAX && (costliest == usize::MAX || *cost > sources[costliest].0) {
+                costliest = i;
+            }
+        }
+        let mut cheapest = 0;
+        for (k, load) in loads.iter().enumerate() {
+            if *load < loads[cheapest] {
+                cheapest = k;
+            }
+        }
+        loads[cheapest] += sources[costliest].0;
+        group[costliest] = cheapest;
+    }
+    let mut groups = Vec::new();
+    for k in 0..units {
+        let mut members = Vec::new();
+        for (i, (_, source)) in sources.iter().enumerate() {
+            if group[i] == k {
+                members.push(source.clone());
+            }
+        }
+        if !members.is_empty() {
+            groups.push(members);
+        }
     }
     groups
-        .into_iter()
-        .filter(|(_, members)| !members.is_empty())
-        .map(|(_, mut members)| {
-            members.sort();
-            members
-        })
-        .collect()
 }
 
 impl CoreBuild<'_> {
@@ -381,8 +498,10 @@ impl CoreBuild<'_> {
         let default_compiler = if target.env == "msvc" { "cl" } else { "c++" };
         let (compiler, compiler_args) = find_tool("CXX", default_compiler);
         let style = style_of(&compiler, &compiler_args);
-        for name in tool_variables("CXX").iter().chain(&tool_variables("AR")) {
-            println!("cargo:rerun-if-env-changed={name}");
+        for base in ["CXX", "AR"] {
+            for name in tool_variables(base) {
+                println!("cargo:rerun-if-env-changed={name}");
+            }
         }
         for name in ["CXXFLAGS", "CXXSTDLIB"] {
             println!("cargo:rerun-if-env-changed={name}");
@@ -408,10 +527,12 @@ impl CoreBuild<'_> {
         fs::create_dir_all(&obj_dir).expect("create OUT_DIR/obj");
 
         let jobs = self.plan_jobs(style, &out_dir, &obj_dir);
-        let stale: Vec<&Job> = jobs
-            .iter()
-            .filter(|job| !stamp_matches || !job.up_to_date(&self.inputs))
-            .collect();
+        let mut stale = Vec::new();
+        for job in &jobs {
+            if !stamp_matches || !job.up_to_date(&self.inputs) {
+                stale.push(job);
+            }
+        }
 
         let results = compile_all(style, &compiler, &flags, &stale);
         self.report(&compiler, style, &results);
@@ -437,7 +558,7 @@ impl CoreBuild<'_> {
     /// One translation unit per job slot. Every file of the core parses the standard headers
     /// again, which is most of its compile time; so with fewer slots than files the files are
     /// grouped into that many unity units, each an `OUT_DIR/unity/unit_N.cc` that includes
-    /// its files. With enough slots each file is its own unit.
+    /// its files, balanced by `code_size`. With enough slots each file is its own unit.
     fn plan_jobs(&self, style: Style, out_dir: &Path, obj_dir: &Path) -> Vec<Job> {
         let ext = match style {
             Style::Gnu => "o",
@@ -445,7 +566,10 @@ impl CoreBuild<'_> {
         };
         let job = |source: PathBuf, object: PathBuf| {
             let object = object.with_extension(ext);
-            let depfile = (style == Style::Gnu).then(|| object.with_extension("d"));
+            let depfile = match style {
+                Style::Gnu => Some(object.with_extension("d")),
+                Style::Msvc => None,
+            };
             Job {
                 source,
                 object,
@@ -462,16 +586,16 @@ impl CoreBuild<'_> {
                 jobs.push(job(source.clone(), obj_dir.join(relative)));
             }
         } else {
-            let sized: Vec<(u64, PathBuf)> = self
-                .sources
-                .iter()
-                .map(|s| (fs::metadata(s).map(|m| m.len()).unwrap_or(0), s.clone()))
-                .collect();
+            let mut costs = Vec::new();
+            for source in &self.sources {
+                let cost = fs::read(source).map_or(0, |text| code_size(&text));
+                costs.push((cost, source.clone()));
+            }
             let unity_dir = out_dir.join("unity");
             fs::create_dir_all(&unity_dir).expect("create OUT_DIR/unity");
-            for (k, members) in balance(&sized, units).into_iter().enumerate() {
+            for (k, members) in balance(&costs, units).iter().enumerate() {
                 let mut text = String::new();
-                for member in &members {
+                for member in members {
                     text.push_str(&format!("#include \"{}\"\n", member.display()));
                 }
                 let source = unity_dir.join(format!("unit_{k}.cc"));
@@ -483,9 +607,8 @@ impl CoreBuild<'_> {
             }
         }
         for source in &self.standalone {
-            let stem = source.file_stem().unwrap_or_default();
             let mut name = OsString::from("standalone_");
-            name.push(stem);
+            name.push(source.file_stem().unwrap_or_default());
             jobs.push(job(source.clone(), obj_dir.join(name)));
         }
         jobs
@@ -534,22 +657,60 @@ impl CoreBuild<'_> {
     }
 }
 
-/// Compiles `jobs` on at most `NUM_JOBS` threads; results come back in job order.
+/// Compiles `jobs`, at most `NUM_JOBS` at a time; results come back in job order. The
+/// compilers are child processes polled from this thread: a thread pool would cost the build
+/// script more to compile than it saves.
 fn compile_all<'a>(
     style: Style,
     compiler: &OsString,
     flags: &[OsString],
     jobs: &[&'a Job],
 ) -> Vec<CompileResult<'a>> {
-    crate::parallel::map_in_order(jobs, job_count(), |job| {
-        let result = compile(style, compiler, flags, job);
-        // No point starting more compiles when the compiler cannot be run at all.
-        let then = match result {
-            CompileResult::NotFound | CompileResult::SpawnError(_) => crate::parallel::Next::Stop,
-            _ => crate::parallel::Next::Continue,
-        };
-        (result, then)
-    })
+    let slots = job_count();
+    let mut results = Vec::new();
+    for _ in jobs {
+        results.push(None);
+    }
+    let mut running: Vec<(usize, Child)> = Vec::new();
+    let mut next = 0;
+    loop {
+        while running.len() < slots && next < jobs.len() {
+            match start_compile(style, compiler, flags, jobs[next]) {
+                Ok(child) => running.push((next, child)),
+                // No point starting more compiles when the compiler cannot be run at all.
+                Err(result @ (CompileResult::NotFound | CompileResult::SpawnError(_))) => {
+                    results[next] = Some(result);
+                    next = jobs.len();
+                    break;
+                }
+                Err(result) => results[next] = Some(result),
+            }
+            next += 1;
+        }
+        if running.is_empty() {
+            break;
+        }
+        let mut finished = false;
+        let mut k = 0;
+        while k < running.len() {
+            let status = running[k].1.try_wait();
+            if let Ok(None) = status {
+                k += 1;
+                continue;
+            }
+            let index = running.swap_remove(k).0;
+            results[index] = Some(finish_compile(style, jobs[index], status));
+            finished = true;
+        }
+        if !finished {
+            thread::sleep(Duration::from_millis(2));
+        }
+    }
+    let mut done = Vec::new();
+    for result in results.into_iter().flatten() {
+        done.push(result);
+    }
+    done
 }
 
 /// The per-file part of a compile command.
@@ -559,64 +720,91 @@ pub fn file_args(
     object: &Path,
     depfile: Option<&Path>,
 ) -> Vec<OsString> {
-    let joined = |flag: &str, path: &Path| {
-        let mut arg = OsString::from(flag);
-        arg.push(path);
-        arg
-    };
+    let mut args: Vec<OsString> = Vec::new();
     match style {
         Style::Gnu => {
-            let mut args: Vec<OsString> = Vec::new();
             if let Some(depfile) = depfile {
-                args.extend(["-MMD".into(), "-MF".into(), depfile.into()]);
+                args.push("-MMD".into());
+                args.push("-MF".into());
+                args.push(depfile.into());
             }
-            args.extend(["-c".into(), source.into(), "-o".into(), object.into()]);
-            args
+            args.push("-c".into());
+            args.push(source.into());
+            args.push("-o".into());
+            args.push(object.into());
         }
         // -Tp: compile as C++ whatever the extension (cl knows `.cpp`, not `.cc`).
-        Style::Msvc => vec!["-c".into(), joined("-Tp", source), joined("-Fo", object)],
+        Style::Msvc => {
+            args.push("-c".into());
+            args.push(joined("-Tp", source));
+            args.push(joined("-Fo", object));
+        }
     }
+    args
 }
 
-fn compile<'a>(
+/// Where a compile's standard output and error go: files beside the object, read once it
+/// ends (a full pipe would stall a compiler whose output this thread is not reading).
+fn output_files(job: &Job) -> [PathBuf; 2] {
+    [
+        job.object.with_extension("stdout"),
+        job.object.with_extension("stderr"),
+    ]
+}
+
+fn start_compile<'a>(
     style: Style,
     compiler: &OsString,
     flags: &[OsString],
     job: &'a Job,
-) -> CompileResult<'a> {
+) -> Result<Child, CompileResult<'a>> {
+    let failed = |path: &Path, e: io::Error| CompileResult::Failed {
+        job,
+        output: format!("cannot create {}: {e}\n", path.display()),
+    };
     if let Some(parent) = job.object.parent() {
-        if let Err(e) = fs::create_dir_all(parent) {
-            return CompileResult::Failed {
-                job,
-                output: format!("cannot create {}: {e}\n", parent.display()),
-            };
-        }
+        fs::create_dir_all(parent).map_err(|e| failed(parent, e))?;
     }
-    let output = Command::new(compiler)
-        .args(flags)
-        .args(file_args(
-            style,
-            &job.source,
-            &job.object,
-            job.depfile.as_deref(),
-        ))
-        .output();
-    match output {
-        Err(e) if e.kind() == io::ErrorKind::NotFound => CompileResult::NotFound,
-        Err(e) => CompileResult::SpawnError(e),
-        Ok(result) => {
-            let output = compiler_messages(style, &job.source, &result.stdout, &result.stderr);
-            if result.status.success() {
-                CompileResult::Ok { job, output }
-            } else {
-                let _ = fs::remove_file(&job.object);
-                if let Some(depfile) = &job.depfile {
-                    let _ = fs::remove_file(depfile);
-                }
-                CompileResult::Failed { job, output }
-            }
-        }
+    let [stdout, stderr] = output_files(job);
+    let stdout_file = fs::File::create(&stdout).map_err(|e| failed(&stdout, e))?;
+    let stderr_file = fs::File::create(&stderr).map_err(|e| failed(&stderr, e))?;
+    let mut command = Command::new(compiler);
+    command.args(flags);
+    command.args(file_args(
+        style,
+        &job.source,
+        &job.object,
+        job.depfile.as_deref(),
+    ));
+    command
+        .stdin(Stdio::null())
+        .stdout(stdout_file)
+        .stderr(stderr_file);
+    command.spawn().map_err(|e| match e.kind() {
+        io::ErrorKind::NotFound => CompileResult::NotFound,
+        _ => CompileResult::SpawnError(e),
+    })
+}
+
+fn finish_compile<'a>(
+    style: Style,
+    job: &'a Job,
+    status: io::Result<Option<ExitStatus>>,
+) -> CompileResult<'a> {
+    let [stdout, stderr] = output_files(job);
+    let stdout = fs::read(stdout).unwrap_or_default();
+    let stderr = fs::read(stderr).unwrap_or_default();
+    let mut output = compiler_messages(style, &job.source, &stdout, &stderr);
+    match status {
+        Ok(Some(status)) if status.success() => return CompileResult::Ok { job, output },
+        Ok(_) => {}
+        Err(e) => output.push_str(&format!("cannot wait for the compiler: {e}\n")),
     }
+    let _ = fs::remove_file(&job.object);
+    if let Some(depfile) = &job.depfile {
+        let _ = fs::remove_file(depfile);
+    }
+    CompileResult::Failed { job, output }
 }
 
 /// What a compile said: standard error, and for MSVC style also standard output (where
@@ -652,17 +840,18 @@ fn make_archive(
             command.arg("crs").arg(archive);
         }
         Style::Msvc => {
-            let mut out = OsString::from("-OUT:");
-            out.push(archive);
-            command.arg("-NOLOGO").arg(out);
+            command.arg("-NOLOGO").arg(joined("-OUT:", archive));
         }
     }
-    command.args(jobs.iter().map(|job| &job.object));
-    let status = command.status().unwrap_or_else(|e| {
-        fail(&format!(
+    for job in jobs {
+        command.arg(&job.object);
+    }
+    let status = match command.status() {
+        Ok(status) => status,
+        Err(e) => fail(&format!(
             "cannot run the archiver {archiver:?}: {e} (set AR to the archiver to use)"
-        ))
-    });
+        )),
+    };
     if !status.success() {
         fail(&format!(
             "{archiver:?} failed to archive the core's objects ({status})"

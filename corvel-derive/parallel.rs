@@ -1,7 +1,7 @@
-//! A scoped thread pool for build and test tools: runs a function over a list on a few
-//! threads and returns the results in list order. Shared by the build scripts (compiling the
-//! core) and the compile-fail harness (compiling the cases), which include this file as a
-//! module.
+//! A scoped thread pool for test tools: runs a function over a list on a few threads and
+//! returns the results in list order. The compile-fail harness (compiling the cases) includes
+//! this file as a module. The build scripts do not: they run their compilers as child
+//! processes, which costs less to compile than this.
 
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::{Mutex, PoisonError};

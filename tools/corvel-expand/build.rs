@@ -5,8 +5,6 @@ use std::path::PathBuf;
 
 #[path = "../../corvel-derive/core_build.rs"]
 mod core_build;
-#[path = "../../corvel-derive/parallel.rs"]
-mod parallel;
 
 fn main() {
     let manifest_dir =
@@ -19,12 +17,10 @@ fn main() {
     let main_cc = manifest_dir.join("main.cc");
 
     println!("cargo:rerun-if-changed=build.rs");
-    for shared in ["core_build.rs", "parallel.rs"] {
-        println!(
-            "cargo:rerun-if-changed={}",
-            repo.join("corvel-derive").join(shared).display()
-        );
-    }
+    println!(
+        "cargo:rerun-if-changed={}",
+        repo.join("corvel-derive").join("core_build.rs").display()
+    );
     println!("cargo:rerun-if-changed={}", core.display());
     let mut inputs = core_build::files_under(&core);
     let sources = core_build::cc_files(&inputs);

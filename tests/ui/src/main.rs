@@ -10,7 +10,7 @@
 //! message written as `\n`. Warnings and the closing "aborting due to" line are left out.
 
 mod json;
-// The thread pool the build scripts use to compile the core.
+// The thread pool that runs the cases (shared with corvel-expand's tests).
 #[path = "../../../corvel-derive/parallel.rs"]
 mod parallel;
 
