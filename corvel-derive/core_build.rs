@@ -165,51 +165,9 @@ fn push_all(out: &mut Vec<OsString>, words: &[&str]) {
     }
 }
 
-/// GCC's interprocedural analyses that `-O1` runs and the core does not profit from: without
-/// them a unit compiles in about 0.93 times the time, and the macros run as fast. Given to
-/// GCC 11 and later, which know all of them.
-const GCC_SKIPPED_ANALYSES: &[&str] = &[
-    "-fno-ipa-modref",
-    "-fno-ipa-pure-const",
-    "-fno-ipa-reference",
-    "-fno-ipa-profile",
-    "-fno-tree-pta",
-];
-
-/// GCC's major version from what it prints for `--version`, `None` for another compiler
-/// (clang and the compilers built on it print no copyright line of the FSF) or a version
-/// line without a dotted number.
-pub fn gcc_major(version: &str) -> Option<u32> {
-    if !version.contains("Free Software Foundation") {
-        return None;
-    }
-    let first_line = version.lines().next()?;
-    // `g++ (Debian 12.2.0-14) 12.2.0`, `gcc (GCC) 11.2.1 20210728 (Red Hat 11.2.1-1)`
-    let number = first_line
-        .split_whitespace()
-        .skip(1)
-        .find(|word| word.starts_with(|c: char| c.is_ascii_digit()) && word.contains('.'))?;
-    let major = number.split(|c: char| !c.is_ascii_digit()).next()?;
-    major.parse().ok()
-}
-
-/// Whether the GNU-style compiler is GCC 11 or later, by asking it. False when it cannot be
-/// run: the first compile reports that.
-fn compiler_is_recent_gcc(compiler: &OsStr, compiler_args: &[OsString]) -> bool {
-    let output = Command::new(compiler)
-        .args(compiler_args)
-        .arg("--version")
-        .stdin(Stdio::null())
-        .stderr(Stdio::null())
-        .output();
-    let Ok(output) = output else { return false };
-    gcc_major(&String::from_utf8_lossy(&output.stdout)).is_some_and(|major| major >= 11)
-}
-
 /// Our flags for every compile. At `-O1` the core compiles in about 0.7 times the time it
-/// takes at `-O2`, and the macros run as fast. `gcc`: the compiler is GCC 11 or later, which
-/// gets `GCC_SKIPPED_ANALYSES` too.
-pub fn base_flags(style: Style, gcc: bool, target: &Target, include_dir: &Path) -> Vec<OsString> {
+/// takes at `-O2`, and the macros run as fast.
+pub fn base_flags(style: Style, target: &Target, include_dir: &Path) -> Vec<OsString> {
     let mut flags = Vec::new();
     match style {
         Style::Gnu => {
@@ -217,9 +175,6 @@ pub fn base_flags(style: Style, gcc: bool, target: &Target, include_dir: &Path) 
                 &mut flags,
                 &["-std=c++20", "-O1", "-g0", "-fvisibility=hidden"],
             );
-            if gcc {
-                push_all(&mut flags, GCC_SKIPPED_ANALYSES);
-            }
             if target.os != "windows" {
                 push_all(&mut flags, &["-fPIC"]);
             }
@@ -255,13 +210,12 @@ fn joined(flag: &str, path: &Path) -> OsString {
 pub fn command_flags(
     compiler_args: Vec<OsString>,
     style: Style,
-    gcc: bool,
     target: &Target,
     include_dir: &Path,
     cxxflags: Option<&str>,
 ) -> Vec<OsString> {
     let mut flags = compiler_args;
-    flags.append(&mut base_flags(style, gcc, target, include_dir));
+    flags.append(&mut base_flags(style, target, include_dir));
     for flag in cxxflags.unwrap_or_default().split_whitespace() {
         flags.push(OsString::from(flag));
     }
@@ -557,11 +511,9 @@ impl CoreBuild<'_> {
         }
 
         let cxxflags = env::var("CXXFLAGS").ok();
-        let gcc = style == Style::Gnu && compiler_is_recent_gcc(&compiler, &compiler_args);
         let flags = command_flags(
             compiler_args,
             style,
-            gcc,
             &target,
             self.include_dir,
             cxxflags.as_deref(),

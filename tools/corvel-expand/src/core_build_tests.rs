@@ -74,7 +74,6 @@ fn user_flags_come_after_ours() {
     let flags = command_flags(
         os(&["-m64"]),
         Style::Gnu,
-        false,
         &target("linux", "gnu"),
         include,
         Some(" -O2  -stdlib=libc++ "),
@@ -93,49 +92,6 @@ fn user_flags_come_after_ours() {
             "-stdlib=libc++",
         ])
     );
-    // GCC's own options come before the user's too, so that `CXXFLAGS=-fipa-modref` wins.
-    let gcc = command_flags(
-        Vec::new(),
-        Style::Gnu,
-        true,
-        &target("linux", "gnu"),
-        include,
-        Some("-fipa-modref"),
-    );
-    let at = |flag: &str| gcc.iter().position(|f| f == flag).unwrap();
-    assert!(at("-O1") < at("-fno-ipa-modref") && at("-fno-ipa-modref") < at("-fipa-modref"));
-}
-
-#[test]
-fn gcc_is_told_apart_by_its_version_text() {
-    let fsf = "\nCopyright (C) 2022 Free Software Foundation, Inc.\n";
-    let cases = [
-        (
-            format!("g++ (Debian 12.2.0-14+deb12u1) 12.2.0{fsf}"),
-            Some(12),
-        ),
-        (
-            format!("gcc (GCC) 11.2.1 20210728 (Red Hat 11.2.1-1){fsf}"),
-            Some(11),
-        ),
-        (
-            format!("g++-10 (Ubuntu 10.5.0-1ubuntu1~20.04) 10.5.0{fsf}"),
-            Some(10),
-        ),
-        (format!("x86_64-w64-mingw32-g++ (GCC) 12-win32{fsf}"), None),
-        (
-            "Debian clang version 14.0.6\nTarget: x86_64-pc-linux-gnu\n".to_owned(),
-            None,
-        ),
-        (
-            "Apple clang version 15.0.0 (clang-1500.3.9.4)\n".to_owned(),
-            None,
-        ),
-        (String::new(), None),
-    ];
-    for (version, major) in cases {
-        assert_eq!(gcc_major(&version), major, "{version:?}");
-    }
 }
 
 #[test]
@@ -143,14 +99,7 @@ fn msvc_style_flags() {
     let include = Path::new("/src/core");
     let mut windows = target("windows", "msvc");
     assert_eq!(
-        command_flags(
-            Vec::new(),
-            Style::Msvc,
-            false,
-            &windows,
-            include,
-            Some("-W4")
-        ),
+        command_flags(Vec::new(), Style::Msvc, &windows, include, Some("-W4")),
         os(&[
             "-nologo",
             "-std:c++20",
@@ -163,13 +112,12 @@ fn msvc_style_flags() {
         ])
     );
     windows.crt_static = true;
-    let flags = command_flags(Vec::new(), Style::Msvc, false, &windows, include, None);
+    let flags = command_flags(Vec::new(), Style::Msvc, &windows, include, None);
     assert!(flags.contains(&"-MT".into()) && !flags.contains(&"-MD".into()));
     // GNU style on Windows (MinGW): no -fPIC, which it refuses there.
     let flags = command_flags(
         Vec::new(),
         Style::Gnu,
-        true,
         &target("windows", "gnu"),
         include,
         None,
