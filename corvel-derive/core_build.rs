@@ -389,90 +389,33 @@ fn job_count() -> usize {
     thread::available_parallelism().map_or(1, |n| n.get())
 }
 
-/// What a C++ file costs to compile, roughly: its bytes less comments, the contents of string
-/// literals (the generators' Rust templates, which cost the compiler next to nothing) and
-/// runs of whitespace. Closer to measured compile times than the file size, which counts a
-/// template-heavy generator as dearer than a parser of the same length.
-pub fn code_size(text: &[u8]) -> u64 {
-    let n = text.len();
-    let mut size = 0;
-    let mut i = 0;
-    let mut in_space = false;
-    while i < n {
-        let c = text[i];
-        let next = if i + 1 < n { text[i + 1] } else { 0 };
-        let is_space = c.is_ascii_whitespace();
-        if is_space && !in_space {
-            size += 1;
-        }
-        in_space = is_space;
-        if is_space {
-            i += 1;
-        } else if c == b'/' && next == b'/' {
-            i = skip_past(text, i + 2, b"\n");
-        } else if c == b'/' && next == b'*' {
-            i = skip_past(text, i + 2, b"*/");
-        } else if c == b'R' && next == b'"' {
-            // R"delim( ... )delim"
-            let open = skip_past(text, i + 2, b"(");
-            let mut close = Vec::with_capacity(open - i);
-            close.push(b')');
-            close.extend_from_slice(&text[i + 2..open.saturating_sub(1).max(i + 2)]);
-            close.push(b'"');
-            i = skip_past(text, open, &close);
-            size += 3;
-        } else if c == b'"' || (c == b'\'' && !(i > 0 && text[i - 1].is_ascii_alphanumeric())) {
-            // A string or character literal; a quote after a digit or letter separates
-            // digits (`1'000`).
-            i += 1;
-            while i < n && text[i] != c {
-                i += if text[i] == b'\\' { 2 } else { 1 };
-            }
-            i += 1;
-            size += 2;
-        } else {
-            i += 1;
-            size += 1;
-        }
-    }
-    size
-}
-
-/// The index just past the first `end` at or after `from`, or the length of `text`.
-fn skip_past(text: &[u8], from: usize, end: &[u8]) -> usize {
-    let mut i = from;
-    while i + end.len() <= text.len() {
-        if &text[i..i + end.len()] == end {
-            return i + end.len();
-        }
-        i += 1;
-    }
-    text.len()
-}
-
-/// Splits `sources` (estimated cost, file) into at most `units` groups of about equal cost,
-/// each in the order of `sources`: the costliest files are placed first, each in the
-/// cheapest group so far.
+/// Splits `sources` (size, file) into at most `units` groups of about equal size, each in the
+/// order of `sources`: the largest files are placed first, each in the lightest group so far.
+///
+/// Sizes in bytes, though they count the generators' Rust templates that cost the compiler next
+/// to nothing: a split by code size (comments and literal text left out) balanced the two units
+/// better, but its grouping made the macros 5-8% slower per item, calls between files of one
+/// unit being the ones the compiler can inline.
 pub fn balance(sources: &[(u64, PathBuf)], units: usize) -> Vec<Vec<PathBuf>> {
     let units = units.max(1);
     let mut loads = vec![0u64; units];
     // group[i]: the unit of sources[i]; usize::MAX while unplaced.
     let mut group = vec![usize::MAX; sources.len()];
     for _ in 0..sources.len() {
-        let mut costliest = usize::MAX;
-        for (i, (cost, _)) in sources.iter().enumerate() {
-            if group[i] == usize::MAX && (costliest == usize::MAX || *cost > sources[costliest].0) {
-                costliest = i;
+        let mut largest = usize::MAX;
+        for (i, (size, _)) in sources.iter().enumerate() {
+            if group[i] == usize::MAX && (largest == usize::MAX || *size > sources[largest].0) {
+                largest = i;
             }
         }
-        let mut cheapest = 0;
+        let mut lightest = 0;
         for (k, load) in loads.iter().enumerate() {
-            if *load < loads[cheapest] {
-                cheapest = k;
+            if *load < loads[lightest] {
+                lightest = k;
             }
         }
-        loads[cheapest] += sources[costliest].0;
-        group[costliest] = cheapest;
+        loads[lightest] += sources[largest].0;
+        group[largest] = lightest;
     }
     let mut groups = Vec::new();
     for k in 0..units {
@@ -558,7 +501,7 @@ impl CoreBuild<'_> {
     /// One translation unit per job slot. Every file of the core parses the standard headers
     /// again, which is most of its compile time; so with fewer slots than files the files are
     /// grouped into that many unity units, each an `OUT_DIR/unity/unit_N.cc` that includes
-    /// its files, balanced by `code_size`. With enough slots each file is its own unit.
+    /// its files. With enough slots each file is its own unit.
     fn plan_jobs(&self, style: Style, out_dir: &Path, obj_dir: &Path) -> Vec<Job> {
         let ext = match style {
             Style::Gnu => "o",
@@ -586,14 +529,14 @@ impl CoreBuild<'_> {
                 jobs.push(job(source.clone(), obj_dir.join(relative)));
             }
         } else {
-            let mut costs = Vec::new();
+            let mut sizes = Vec::new();
             for source in &self.sources {
-                let cost = fs::read(source).map_or(0, |text| code_size(&text));
-                costs.push((cost, source.clone()));
+                let size = fs::metadata(source).map_or(0, |m| m.len());
+                sizes.push((size, source.clone()));
             }
             let unity_dir = out_dir.join("unity");
             fs::create_dir_all(&unity_dir).expect("create OUT_DIR/unity");
-            for (k, members) in balance(&costs, units).iter().enumerate() {
+            for (k, members) in balance(&sizes, units).iter().enumerate() {
                 let mut text = String::new();
                 for member in members {
                     text.push_str(&format!("#include \"{}\"\n", member.display()));

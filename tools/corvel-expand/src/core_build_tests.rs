@@ -248,26 +248,3 @@ fn unity_units_are_balanced_and_cover_every_file() {
     // More units than files: no empty unit.
     assert_eq!(balance(&files[..2], 5).len(), 2);
 }
-
-#[test]
-fn code_size_counts_code_not_comments_or_literal_text() {
-    let cases: &[(&str, u64)] = &[
-        ("int x;", 6),
-        // Runs of whitespace count once; comments not at all.
-        ("int   x;\n\n// a comment\n/* another */y;", 9),
-        // A literal counts as its quotes, whatever it holds (escaped quotes included).
-        (r#"f("a \" long text");"#, 6),
-        (r#"T kT(R"(fn x() { "quoted" })");"#, 10),
-        (r#"T kT(R"rs(a )" b)rs");"#, 10),
-        // A digit separator is not a character literal.
-        ("n = 1'000'000;", 14),
-        // Cut short: no panic, and the rest counts as the open literal or comment.
-        ("x = \"open", 6),
-        ("x /* open", 2),
-        (r#"R"d(open"#, 3),
-        ("", 0),
-    ];
-    for (text, size) in cases {
-        assert_eq!(code_size(text.as_bytes()), *size, "{text:?}");
-    }
-}
