@@ -23,45 +23,36 @@ constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages
 
 }  // namespace
 
-// SAFETY: this is what makes the validator check the types rustc lays out. The validator
-// names every field's type again, inside a function body that declares `ZERO`, `SIZE`,
-// `SIZE_n` and `OFFSET_n`; a name in the field's type (an array length, a const argument, the
-// input of an associated type) can resolve to one of those there and to the user's item in
-// the struct. For each field the check takes the field's address in the struct as rustc built
-// it and only compiles when that pointer's type is the type the validator names, in the same
-// scope as the validator's own mentions: `__FieldTypeIs<V>` is implemented for `V` alone. The
-// code only has to type-check: it sits in one inline `const` block behind `if false`, so it is
-// never evaluated, not even at build time, and nothing of it is left at run time: the pointer
-// that stands for a value (`__never_a_pointer`, for sized and unsized structs alike) is never
-// made, and the `unsafe` blocks would only take addresses, with `addr_of!`, making no
-// reference to a packed field. Each field's line carries that field's span, so a mismatch is
-// reported at the field; the rest carries the call site, so that a struct that is not
-// well-formed is not blamed on one of its fields. One block for all fields keeps the cost to
-// the compiler at one more body per struct.
-TokenStream field_type_checks(const syntax::Item& item,
-                              const std::vector<const FieldInfo*>& fields) {
-  static const Template kBlock(R"(
-    const {
-        if false {
-            let this: *const #name = corvel::ule::__never_a_pointer();
-            #checks
-        }
-    };
-  )");
-  static const Template kFieldCheck(
-      "corvel::ule::__field_type_is::< #ty, _>(unsafe { ::core::ptr::addr_of!((*#this). #accessor) "
-      "});");
-  // `this` keeps the call site in every line, as where it is declared: a local variable is
-  // found only through identifiers of the same hygiene, and a field's span may come from a
-  // `macro_rules!` caller.
-  const Token this_ident = syntax::make_ident("this");
-  TokenStream checks;
-  for (const FieldInfo* info : fields) {
-    kFieldCheck.expand_into(
-        checks, {{"ty", info->ty()}, {"this", this_ident}, {"accessor", info->accessor}},
-        info->span().first);
-  }
-  return kBlock.expand({{"name", item.name_token()}, {"checks", checks}});
+// SAFETY: this is what ties the validator to the struct rustc lays out, field by field. The
+// validator reads each field at the sum of the sizes of the fields before it, in the order this
+// derive read them, and names every field's type again, inside a function body that declares
+// `ZERO`, `SIZE`, `SIZE_n` and `OFFSET_n`. What rustc builds can differ: an attribute macro
+// after the derive that swaps two fields keeps both, so the sizes add up and the validator would
+// check each field's bytes as the other's type; and a name in a field's type (an array length,
+// a const argument, the input of an associated type) can resolve to one of our constants there
+// and to the user's item in the struct. One call per field settles both. It takes the field's
+// address in the struct rustc built and only compiles when that pointer's type is the type the
+// validator names, in the same scope as the validator's own mentions: `__FieldTypeIs<V>` is
+// implemented for `V` alone. Evaluated at build time, it is true only when the field lies
+// `offset` bytes after `this`. The enclosing block makes `this` point into a buffer of zeros
+// (with the metadata of an empty tail for an unsized struct), asserts the calls and leaves
+// nothing at run time: the `unsafe` blocks only take addresses, with `addr_of!`, making no
+// reference to a packed field, and measure them with `offset_from` from `this`, both pointers
+// into the buffer (const evaluation refuses the build if a field lies outside it). Measuring this way adds
+// no error of its own to a struct whose field types do not compile (`offset_of!` would,
+// spanned inside `core`). Each call carries its field's span, so a type mismatch is reported at
+// the field; `this` keeps the call site, as where it is declared: a local variable is found
+// only through identifiers of the same hygiene, and a field's span may come from a
+// `macro_rules!` caller.
+TokenStream field_at(const FieldInfo& info, const Token& offset) {
+  static const Template kFieldAt(
+      "unsafe { corvel::ule::__field_at::< #ty, _, _>(#this, ::core::ptr::addr_of!((*#this). "
+      "#accessor), #offset) }");
+  return kFieldAt.expand({{"ty", info.ty()},
+                          {"this", syntax::make_ident("this")},
+                          {"accessor", info.accessor},
+                          {"offset", offset}},
+                         info.span().first);
 }
 
 TokenStream derive_impl(const Item& item) {
@@ -77,8 +68,7 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   }
 
   const std::vector<FieldInfo> fields = FieldInfo::make_list(item, item.fields.fields);
-  const auto [validators, end_offset] =
-      generate_ule_validators(fields, syntax::make_ident("SIZE"), messages::kOffsetMismatch);
+  const auto [validators, end_offset, fields_at] = generate_ule_validators(fields);
 
   // SAFETY: the repr check above means the struct is `repr(C, packed)` (alignment 1, fields
   // back to back with no padding) or `repr(transparent)` over its one field, so its bytes are
@@ -90,7 +80,8 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   // field's array length may name one of our local constants, a type macro may expand
   // differently at each mention. The `const` assertion makes the build fail unless the sizes
   // add up to `SIZE`, so no byte of a value goes unchecked; `debug_assert_eq!` states the same.
-  // Which types those sizes and validators are of is pinned per field by `field_type_checks`.
+  // Which types those sizes and validators are of, and where each field starts, is pinned per
+  // field by the `field_at` calls, asserted in one block over a buffer of `SIZE` bytes.
   // A zero-sized struct has no bytes to tell its values apart by, and would divide by zero:
   // the `SIZE != 0` assertion refuses it at build time, at the struct. The repr this derive
   // read gives alignment 1, but an attribute macro after it can trade `packed` for `align(2)`
@@ -109,7 +100,11 @@ void append_derive_impl(TokenStream& out, const Item& item) {
             #[expect(clippy::indexing_slicing)]
             for bytes_one in bytes_all.chunks_exact(SIZE) {
                 #validators
-                #type_checks
+                const _: () = {
+                    let buffer = [0u8; SIZE];
+                    let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const #name;
+                    ::core::assert!(#fields_at, #offset_message);
+                };
                 debug_assert_eq!(#end_offset, SIZE);
                 const _: () = ::core::assert!(#end_offset == SIZE, #size_message);
             }
@@ -128,59 +123,33 @@ void append_derive_impl(TokenStream& out, const Item& item) {
                                                      {"name", item.name_token()},
                                                      {"align_message", align_message}},
                                                     item.name_token().span);
-  std::vector<const FieldInfo*> checked;
-  for (const FieldInfo& info : fields) checked.push_back(&info);
-  const TokenStream type_checks = field_type_checks(item, checked);
+  const Token offset_message = syntax::make_string_literal(messages::kOffsetMismatch);
   kImpl.expand_into(out, {{"name", item.name_token()},
                           {"nonzero_check", nonzero_check},
                           {"validators", validators},
-                          {"type_checks", type_checks},
+                          {"fields_at", fields_at},
+                          {"offset_message", offset_message},
                           {"end_offset", end_offset},
                           {"size_message", size_message}});
 }
 
-// SAFETY: the validator reads each field at the sum of the sizes of the fields before it, in
-// the order this derive read them. The sizes adding up and the types matching still leave the
-// order open: an attribute macro after the derive that swaps two fields keeps both, and the
-// validator would check each field's bytes as the other's type. So each field's statements
-// start with a `const` assertion that the field starts, in the struct rustc lays out, where the
-// validator reads it. It measures as the unsized derive's tail check does, which works for
-// sized and unsized structs alike and adds no error of its own to a struct whose field types
-// do not compile (`offset_of!` would, spanned inside `core`): `this` points at `buffer`, the
-// `buffer_len` bytes of the sized fields, with the metadata of an empty tail for an unsized
-// struct and none for a sized one; `addr_of!` only takes the field's address and `offset_from`
-// measures between two pointers into `buffer` (const evaluation refuses the build if the field
-// lies outside it). The field is named as in `field_type_checks`, by the accessor with the
-// field's own span. Nothing of it is left at run time.
-std::pair<TokenStream, Token> generate_ule_validators(const std::vector<FieldInfo>& fields,
-                                                      const Token& buffer_len,
-                                                      std::string_view offset_message) {
+UleValidators generate_ule_validators(const std::vector<FieldInfo>& fields) {
   static const Template kFieldCheck(R"(
-    const _: () = {
-        let buffer = [0u8; #buffer_len];
-        let start = buffer.as_ptr();
-        let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
-        let field = unsafe { ::core::ptr::addr_of!((*this). #accessor) }.cast::<u8>();
-        ::core::assert!(unsafe { field.offset_from(start) } == #start as isize, #message);
-    };
     if let ::core::option::Option::Some(bytes) = bytes_one.get(#start.. #start + #size) {
         < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
         return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
     }
   )");
-  const Token message = syntax::make_string_literal(offset_message);
-  return utils::generate_per_field_offsets(
+  std::vector<TokenStream> fields_at;
+  fields_at.reserve(fields.size());
+  auto [statements, end_offset] = utils::generate_per_field_offsets(
       fields, /*through_as_ule=*/false,
       [&](const FieldInfo& info, const Token& start, const Token& size) {
-        return kFieldCheck.expand({{"buffer_len", buffer_len},
-                                   {"name", info.item->name_token()},
-                                   {"accessor", info.accessor},
-                                   {"message", message},
-                                   {"start", start},
-                                   {"size", size},
-                                   {"ty", info.ty()}});
+        fields_at.push_back(field_at(info, start));
+        return kFieldCheck.expand({{"start", start}, {"size", size}, {"ty", info.ty()}});
       });
+  return {std::move(statements), end_offset, syntax::join(fields_at, "&&")};
 }
 
 std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {

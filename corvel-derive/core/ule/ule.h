@@ -1,8 +1,6 @@
-// ule.h — #[derive(ULE)]: the unsafe ULE impl and the per-field validator fragment.
+// ule.h — #[derive(ULE)]: the unsafe ULE impl and the per-field validator fragments.
 #pragma once
 
-#include <string_view>
-#include <utility>
 #include <vector>
 
 #include "syntax/item.h"
@@ -17,19 +15,27 @@ syntax::TokenStream derive_impl(const syntax::Item& item);
 /// `derive_impl`, appended to `out`.
 void append_derive_impl(syntax::TokenStream& out, const syntax::Item& item);
 
-/// Validation statements for `fields` over `bytes_one`, and the identifier of the total size.
-/// Each field's statements also assert at build time that the field starts, in the struct
-/// rustc lays out, where the validator reads it: `buffer_len` names a constant at least as
-/// large as the sized fields together, `offset_message` is the assertion's text.
-std::pair<syntax::TokenStream, syntax::Token> generate_ule_validators(
-    const std::vector<utils::FieldInfo>& fields, const syntax::Token& buffer_len,
-    std::string_view offset_message);
+/// What `generate_ule_validators` writes for a list of fields.
+struct UleValidators {
+  /// Validation statements over `bytes_one`, one group per field.
+  syntax::TokenStream statements;
+  /// The identifier of the fields' total size.
+  syntax::Token end_offset;
+  /// `field_at` of every field at the offset its statements read it at, joined by `&&`
+  /// (empty for no field): an expression, for a block that declares `this`.
+  syntax::TokenStream fields_at;
+};
 
-/// One inline `const` block that compiles only when, for each of `fields` (of `item`), the type
-/// the validator names in the scope the block is emitted in is the field's type in the struct
-/// rustc lays out. A mismatch is reported at that field.
-syntax::TokenStream field_type_checks(const syntax::Item& item,
-                                      const std::vector<const utils::FieldInfo*>& fields);
+/// Validation statements for `fields` over `bytes_one`, the identifier of their total size and
+/// the condition that every field starts, in the struct rustc lays out, where they read it.
+UleValidators generate_ule_validators(const std::vector<utils::FieldInfo>& fields);
+
+/// `unsafe { corvel::ule::__field_at::<ty, _, _>(this, addr_of!((*this).accessor), offset) }`,
+/// spanned at the field: true when the field starts `offset` bytes after `this` (a pointer to
+/// the struct that the enclosing block declares), and compiles only when the type the
+/// validator names for the field, in the scope the block is emitted in, is the field's type in
+/// the struct rustc lays out.
+syntax::TokenStream field_at(const utils::FieldInfo& info, const syntax::Token& offset);
 
 /// One declaration per field: `{vis} {name:} <{ty} as corvel::ule::AsULE>::ULE`.
 std::vector<syntax::TokenStream> make_ule_fields(const std::vector<utils::FieldInfo>& fields);

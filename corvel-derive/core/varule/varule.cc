@@ -64,8 +64,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
       FieldInfo::new_for_field(item, all_fields.back(), static_cast<std::uint32_t>(sized.size()));
   // With no sized field this is `const ZERO: usize = 0;` and `ZERO`: the tail starts at 0.
   const Token ule_size = ule_size_ident(item);
-  const auto [prefix_validators, end_offset] =
-      ule::generate_ule_validators(sized, ule_size, messages::kOffsetMismatch);
+  const auto [prefix_validators, end_offset, sized_at] = ule::generate_ule_validators(sized);
   const TokenStream sizes = sum_of_sizes(sized);
 
   static const Template kDefaultLastCheck(
@@ -79,23 +78,19 @@ void append_derive_impl(TokenStream& out, const Item& item,
   // checks every sized field with its own `ULE::validate_bytes` and the rest with the last
   // field's `VarULE::validate_bytes` (or the caller's statements that stand in for it).
   // What rustc builds can differ from what this derive read (an attribute macro after the
-  // derive may add a field, a constant in an array length may name one of our local
-  // constants, a type macro may expand differently at each mention), so the `const` block
-  // makes the build fail unless the last field starts at `ule_size` in the struct rustc laid
-  // out and the validator's own offsets end there too. Its `unsafe` blocks only take
-  // addresses: `empty` points at `prefix` with the metadata of an empty tail (a slice-like
-  // tail; the cast does not compile for any other), so the place `(*empty).last` lies inside
-  // `prefix` when the layout is the one read (const evaluation refuses the build otherwise),
-  // `addr_of!` makes no reference to it, and `offset_from` measures between two pointers into
-  // `prefix`. The second block asserts alignment 1, which the repr read gives but an attribute
-  // macro after the derive could change (`align(2)` in place of `packed`, keeping every offset):
-  // `Probe` puts one byte before the struct, so the struct's offset in it is its alignment. It
-  // is measured as the tail is (`probe` has an empty tail; the struct's offset lies inside
-  // `buffer` for alignments up to 2, and a larger one fails the evaluation).
-  // Which types the validator checks is pinned field by field: `type_checks` ties every
-  // field's type, as the validator names it, to the struct's (for the multi-field tail of
-  // `make_varule` the caller's statements also tie each field they check to the accessor that
-  // reads it).
+  // derive may add, swap or retype a field, or trade `packed` for `align(2)` keeping every
+  // offset; a constant in an array length may name one of our local constants; a type macro may
+  // expand differently at each mention), so one `const` block, emitted where the validator's
+  // constants are in scope, makes the build fail unless the struct rustc laid out is the one
+  // read. `this` and `probe` point at `buffer` with the metadata of an empty tail (a slice-like
+  // tail; the cast does not compile for any other), and every `__field_at` (see
+  // `ule::field_at`) only takes an address inside `buffer` and measures it from the start.
+  // First the alignment is 1: `Probe` puts one byte before the struct, so the struct's offset
+  // in it is its alignment (it lies inside `buffer` for alignments up to 2, and a larger one
+  // fails the evaluation). Then every sized field starts where the validator reads it, as its
+  // type, and last the tail starts at `ule_size`, as its type, where the validator's own
+  // offsets end too. (For the multi-field tail of `make_varule` the caller's statements also
+  // tie each field they check to the accessor that reads it.)
   // `from_bytes_unchecked` is only called on bytes that passed `validate_bytes`: the prefix is
   // then `ule_size` bytes long, the tail is a valid last field, and the last field is a
   // slice-like unsized type whose pointer metadata is its element count. A reference to the
@@ -108,17 +103,11 @@ void append_derive_impl(TokenStream& out, const Item& item,
         #[inline]
         fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
             debug_assert_eq!(#end_offset, #ule_size);
-            const _: () = {
-                let prefix = [0u8; #ule_size + 1];
-                let start = prefix.as_ptr();
-                let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
-                let tail = unsafe { ::core::ptr::addr_of!((*empty).#last_accessor) }.cast::<u8>();
-                let tail_offset = unsafe { tail.offset_from(start) };
-                ::core::assert!(
-                    tail_offset == #ule_size as isize && #end_offset == #ule_size,
-                    #layout_message
-                );
+            let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
+                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
+            #prefix_validators
+            #last_check
             const _: () = {
                 #[repr(C)]
                 #[allow(dead_code)]
@@ -129,15 +118,14 @@ void append_derive_impl(TokenStream& out, const Item& item,
                 let buffer = [0u8; #ule_size + 2];
                 let start = buffer.as_ptr();
                 let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
-                let value = unsafe { ::core::ptr::addr_of!((*probe).value) }.cast::<u8>();
-                ::core::assert!(unsafe { value.offset_from(start) } == 1, #align_message);
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
+                ::core::assert!(
+                    unsafe { corvel::ule::__field_at::< #name, _, _>(probe, ::core::ptr::addr_of!((*probe).value), 1) },
+                    #align_message
+                );
+                #sized_check
+                ::core::assert!(#last_at && #end_offset == #ule_size, #layout_message);
             };
-            let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-            };
-            #prefix_validators
-            #last_check
-            #type_checks
             ::core::result::Result::Ok(())
         }
         #[inline]
@@ -153,10 +141,12 @@ void append_derive_impl(TokenStream& out, const Item& item,
         }
     }
   )");
-  std::vector<const FieldInfo*> checked;
-  for (const FieldInfo& info : sized) checked.push_back(&info);
-  checked.push_back(&last);
-  const TokenStream type_checks = ule::field_type_checks(item, checked);
+  static const Template kSizedCheck("::core::assert!(#sized_at, #offset_message);");
+  const Token offset_message = syntax::make_string_literal(messages::kOffsetMismatch);
+  const TokenStream sized_check =
+      sized.empty() ? TokenStream()
+                    : kSizedCheck.expand({{"sized_at", sized_at}, {"offset_message", offset_message}});
+  const TokenStream last_at = ule::field_at(last, ule_size);
   const Token layout_message = syntax::make_string_literal(messages::kLayoutMismatch);
   const Token align_message = syntax::make_string_literal(messages::kAlignment);
   kImpl.expand_into(out, {{"ule_size", ule_size},
@@ -166,8 +156,8 @@ void append_derive_impl(TokenStream& out, const Item& item,
                           {"prefix_validators", prefix_validators},
                           {"last_check", last_check},
                           {"last_ty", last.ty()},
-                          {"last_accessor", last.accessor},
-                          {"type_checks", type_checks},
+                          {"sized_check", sized_check},
+                          {"last_at", last_at},
                           {"layout_message", layout_message},
                           {"align_message", align_message}});
 }

@@ -1,12 +1,14 @@
 //! The build-time check that ties a validator's view of each field to the struct rustc lays out.
 //!
-//! A derive's validator names each field's type again, inside a function body where the derive
-//! declares constants of its own (`ZERO`, `SIZE`, `SIZE_n`, `OFFSET_n`). A field type that
-//! names a constant of one of those names (an array length, a const generic argument) then
-//! means one type in the struct and another in the validator. The generated code calls
-//! [`__field_type_is`] for every field, in the scope of its validator, with the address of the
-//! field in the struct: it only compiles when the type the validator names is the field's
-//! declared type.
+//! A derive's validator reads each field at the sum of the sizes of the fields before it, as the
+//! type it names for the field, inside a function body where the derive declares constants of
+//! its own (`ZERO`, `SIZE`, `SIZE_n`, `OFFSET_n`). The struct rustc lays out can differ: an
+//! attribute macro after the derive may swap two fields, and a field type that names a constant
+//! of one of those names (an array length, a const generic argument) means one type in the
+//! struct and another in the validator. The generated code asserts, in one constant per struct
+//! in the scope of its validator, [`__field_at`] for every field with the field's address in a
+//! buffer: it only compiles when the type the validator names is the field's declared type, and
+//! it is true only when the field starts where the validator reads it.
 
 /// Implemented only for `V` itself: `F: __FieldTypeIs<V>` holds exactly when `F` is `V`.
 #[doc(hidden)]
@@ -21,22 +23,25 @@ pub trait __FieldTypeIs<V: ?Sized> {}
 
 impl<T: ?Sized> __FieldTypeIs<T> for T {}
 
-/// Compiles only when `field`, the address of a field, is a pointer to `V`.
+/// Whether `field`, the address of a field of the value at `this`, lies `offset` bytes after
+/// `this`; compiles only when `field` is a pointer to `V`.
 ///
-/// Generated code calls it in an inline `const` block, behind `if false`: it is type-checked
-/// and never evaluated.
+/// Generated code evaluates it at build time, in a constant.
+///
+/// # Safety
+///
+/// `this` and `field` point into the same allocation, as `pointer::offset_from` requires (const
+/// evaluation refuses the build when they do not).
 #[doc(hidden)]
 #[inline(always)]
-pub const fn __field_type_is<V: ?Sized, F: ?Sized + __FieldTypeIs<V>>(field: *const F) {
-    let _ = field;
-}
-
-/// A pointer to stand for a value of `T` in code that is type-checked and never run.
-///
-/// Generated code only calls it behind `if false`; reaching it is a bug, and it panics.
-#[doc(hidden)]
-pub const fn __never_a_pointer<T: ?Sized>() -> *const T {
-    panic!("corvel: __never_a_pointer is only type-checked, never called")
+pub const unsafe fn __field_at<V: ?Sized, F: ?Sized + __FieldTypeIs<V>, S: ?Sized>(
+    this: *const S,
+    field: *const F,
+    offset: usize,
+) -> bool {
+    // SAFETY: the caller passes two pointers into one allocation.
+    let distance = unsafe { field.cast::<u8>().offset_from(this.cast::<u8>()) };
+    distance >= 0 && distance as usize == offset
 }
 
 /// Compiles only when `getter`, an accessor of `S`, returns a reference to `V`.

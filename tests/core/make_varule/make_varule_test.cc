@@ -201,16 +201,13 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
         corvel::ule::__getter_type_is::<Self, str, _>(Self::s);
         corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v);
     };
-    const {
-        if false {
-            let this: *const FooULE = corvel::ule::__never_a_pointer();
-            corvel::ule::__field_type_is::< <u8 as corvel::ule::AsULE>::ULE , _>(unsafe { ::core::ptr::addr_of!((*this).a) });
-            corvel::ule::__field_type_is::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(unsafe { ::core::ptr::addr_of!((*this).unsized_fields) });
-        }
-    };
-    ::core::result::Result::Ok(())
+  )");
+  // The tail's type and offset check names the multi-field tail.
+  const std::string tail_check = token_text(R"(
+    corvel::ule::__field_at::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _, _>(this, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_FooULE_ULE_SIZE)
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;
+  EXPECT_NE(varule.find(tail_check), std::string::npos) << varule;
   EXPECT_EQ(varule.find("as corvel :: ule :: VarULE > :: validate_bytes"), std::string::npos);
 }
 

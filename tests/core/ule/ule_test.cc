@@ -35,8 +35,8 @@ TEST(UleDeriveTest, GeneratedNamesCarryTheirSpans) {
     } else if (t.is_ident("OFFSET_1") || t.is_ident("SIZE_1")) {
       saw_offset_1 = true;
       EXPECT_EQ(t.span, b_span);
-    } else if (t.is_ident("__field_type_is")) {
-      // The field type check is reported at the field it checks.
+    } else if (t.is_ident("__field_at")) {
+      // The field's type and offset check is reported at the field it checks.
       EXPECT_TRUE(t.span == a_span || t.span == b_span);
     } else if (t.is_ident("bytes_all") || t.is_ident("bytes_one") || t.is_ident("ZERO")) {
       EXPECT_EQ(t.span, syntax::kCallSite);
@@ -62,9 +62,10 @@ TEST(MakeUleFieldsTest, DeclaresEachFieldInItsUleForm) {
 }
 
 TEST(GenerateUleValidatorsTest, EmptyListChecksNothing) {
-  const auto [code, total] = generate_ule_validators({}, syntax::make_ident("SIZE"), "");
+  const auto [code, total, fields_at] = generate_ule_validators({});
   EXPECT_TOKENS(code, "const ZERO: usize = 0;");
   EXPECT_TRUE(total.is_ident("ZERO"));
+  EXPECT_TRUE(fields_at.empty());
 }
 
 // Which span a failing check points at.

@@ -21,31 +21,33 @@ using testing::IsOnlyCompileError;
 using testing::lex_or_die;
 using testing::parse_item_or_die;
 
-// The build-time layout check in `validate_bytes` of struct `name`, whose prefix validators end
-// at `end_offset` and whose last field is reached as `.{last}`.
-std::string layout_check(std::string_view name, std::string_view end_offset,
-                         std::string_view last) {
-  const std::string size = "__IMPL_VarULE_FOR_" + std::string(name) + "_ULE_SIZE";
-  return "const _: () = { let prefix = [0u8; " + size +
-         " + 1]; let start = prefix.as_ptr(); "
-         "let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const " +
-         std::string(name) + "; let tail = unsafe { ::core::ptr::addr_of!((*empty)." +
-         std::string(last) +
-         ") }.cast::<u8>(); let tail_offset = unsafe { tail.offset_from(start) }; "
-         "::core::assert!(tail_offset == " +
-         size + " as isize && " + std::string(end_offset) + " == " + size +
+// The build-time layout check at the end of `validate_bytes` of struct `name`: its one sized
+// field `.0` of type `u8` is read at `ZERO`, its last field `.1` of type `[u8]` where the
+// prefix validators end, at `OFFSET_0`.
+std::string layout_check(std::string_view name) {
+  const std::string n(name);
+  const std::string size = "__IMPL_VarULE_FOR_" + n + "_ULE_SIZE";
+  return "const _: () = { #[repr(C)] #[allow(dead_code)] struct Probe { byte: u8, value: " + n +
+         ", } let buffer = [0u8; " + size +
+         " + 2]; let start = buffer.as_ptr(); "
+         "let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe; "
+         "let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const " +
+         n +
+         "; ::core::assert!(unsafe { corvel::ule::__field_at::<" + n +
+         ", _, _>(probe, ::core::ptr::addr_of!((*probe).value), 1) }, \"derive(VarULE) must be "
+         "applied to a struct whose alignment is 1: its values are read in place from bytes at "
+         "any address; was its repr changed by an attribute macro after the derive?\"); "
+         "::core::assert!(unsafe { corvel::ule::__field_at::<u8, _, _>(this, "
+         "::core::ptr::addr_of!((*this).0), ZERO) }, \"derive(VarULE) read other fields than the "
+         "struct has: a field does not start where the sizes of the fields before it add up to; "
+         "was the struct changed by an attribute macro after the derive?\"); "
+         "::core::assert!(unsafe { corvel::ule::__field_at::<[u8], _, _>(this, "
+         "::core::ptr::addr_of!((*this).1), " +
+         size + ") } && OFFSET_0 == " + size +
          ", \"derive(VarULE) read other fields than the struct has: the last field does not "
          "start where the sizes of the others add up to; was it changed by an attribute macro "
          "after the derive, a type macro, or a constant named like one the derive declares "
-         "(ZERO, SIZE_n, OFFSET_n)?\"); }; "
-         "const _: () = { #[repr(C)] #[allow(dead_code)] struct Probe { byte: u8, value: " +
-         std::string(name) + ", } let buffer = [0u8; " + size +
-         " + 2]; let start = buffer.as_ptr(); "
-         "let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe; "
-         "let value = unsafe { ::core::ptr::addr_of!((*probe).value) }.cast::<u8>(); "
-         "::core::assert!(unsafe { value.offset_from(start) } == 1, \"derive(VarULE) must be "
-         "applied to a struct whose alignment is 1: its values are read in place from bytes at "
-         "any address; was its repr changed by an attribute macro after the derive?\"); };";
+         "(ZERO, SIZE_n, OFFSET_n)?\"); };";
 }
 
 // The custom statements stand where the last field's own check would be. Only the attribute
@@ -58,8 +60,6 @@ TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
             #[inline]
             fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
                 debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
-                )" + layout_check("M", "OFFSET_0", "1") +
-                               R"(
                 let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
                     return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
                 };
@@ -67,13 +67,6 @@ TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
                 ;
                 const SIZE_0: usize = ::core::mem::size_of::<u8>();
                 const OFFSET_0: usize = ZERO + SIZE_0;
-                const _: () = {
-                    let buffer = [0u8; __IMPL_VarULE_FOR_M_ULE_SIZE];
-                    let start = buffer.as_ptr();
-                    let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const M;
-                    let field = unsafe { ::core::ptr::addr_of!((*this).0) }.cast::<u8>();
-                    ::core::assert!(unsafe { field.offset_from(start) } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-                };
                 if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                     <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {
@@ -81,13 +74,8 @@ TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
                 }
                 ;
                 multi_check(last_field_bytes)?;
-                const {
-                    if false {
-                        let this: *const M = corvel::ule::__never_a_pointer();
-                        corvel::ule::__field_type_is::<u8 , _>(unsafe { ::core::ptr::addr_of!((*this).0) });
-                        corvel::ule::__field_type_is::<[u8] , _>(unsafe { ::core::ptr::addr_of!((*this).1) });
-                    }
-                };
+                )" + layout_check("M") +
+                               R"(
                 ::core::result::Result::Ok(())
             }
             #[inline]

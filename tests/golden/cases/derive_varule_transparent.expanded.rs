@@ -11,18 +11,11 @@ unsafe impl corvel::ule::VarULE for S {
     #[inline]
     fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         debug_assert_eq!(ZERO, __IMPL_VarULE_FOR_S_ULE_SIZE);
-        const _: () = {
-            let prefix = [0u8; __IMPL_VarULE_FOR_S_ULE_SIZE + 1];
-            let start = prefix.as_ptr();
-            let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
-            let tail = unsafe {
-                ::core::ptr::addr_of!((*empty).0)
-            }.cast::<u8>();
-            let tail_offset = unsafe {
-                tail.offset_from(start)
-            };
-            ::core::assert!(tail_offset == __IMPL_VarULE_FOR_S_ULE_SIZE as isize && ZERO == __IMPL_VarULE_FOR_S_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
+        let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
+            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
         };
+        const ZERO: usize = 0;
+        <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
         const _: () = {
             #[repr(C)]
             #[allow(dead_code)]
@@ -33,25 +26,13 @@ unsafe impl corvel::ule::VarULE for S {
             let buffer = [0u8; __IMPL_VarULE_FOR_S_ULE_SIZE + 2];
             let start = buffer.as_ptr();
             let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
-            let value = unsafe {
-                ::core::ptr::addr_of!((*probe).value)
-            }.cast::<u8>();
+            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
             ::core::assert!(unsafe {
-                value.offset_from(start)
-            } == 1, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
-        };
-        let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(ZERO..) else {
-            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-        };
-        const ZERO: usize = 0;
-        <[u8] as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-        const {
-            if false {
-                let this: *const S = corvel::ule::__never_a_pointer();
-                corvel::ule::__field_type_is::<[u8], _>(unsafe {
-                    ::core::ptr::addr_of!((*this).0)
-                });
-            }
+                corvel::ule::__field_at::<S, _, _>(probe, ::core::ptr::addr_of!((*probe).value), 1)
+            }, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+            ::core::assert!(unsafe {
+                corvel::ule::__field_at::<[u8], _, _>(this, ::core::ptr::addr_of!((*this).0), __IMPL_VarULE_FOR_S_ULE_SIZE)
+            } && ZERO == __IMPL_VarULE_FOR_S_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
         ::core::result::Result::Ok(())
     }

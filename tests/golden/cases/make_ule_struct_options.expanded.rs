@@ -48,17 +48,6 @@ unsafe impl corvel::ule::ULE for PlainULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -66,32 +55,19 @@ unsafe impl corvel::ule::ULE for PlainULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).b)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const PlainULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).a)
-                    });
-                    corvel::ule::__field_type_is::<<i32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).b)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const PlainULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
@@ -167,17 +143,6 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -185,32 +150,19 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).b)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const UnorderedULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).a)
-                    });
-                    corvel::ule::__field_type_is::<<i32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).b)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const UnorderedULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
@@ -272,17 +224,6 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -290,32 +231,19 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).b)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const NoMapKeyULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).a)
-                    });
-                    corvel::ule::__field_type_is::<<i32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).b)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const NoMapKeyULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
@@ -384,17 +312,6 @@ unsafe impl corvel::ule::ULE for HashedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -402,32 +319,19 @@ unsafe impl corvel::ule::ULE for HashedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).b)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const HashedULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).a)
-                    });
-                    corvel::ule::__field_type_is::<<i32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).b)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const HashedULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
@@ -510,17 +414,6 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -528,32 +421,19 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).b)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const DebuggedULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).a)
-                    });
-                    corvel::ule::__field_type_is::<<i32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).b)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const DebuggedULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
@@ -636,17 +516,6 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -654,32 +523,19 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<i32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).b)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<i32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const EverythingULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).a)
-                    });
-                    corvel::ule::__field_type_is::<<i32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).b)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const EverythingULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");

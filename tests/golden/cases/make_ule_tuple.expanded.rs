@@ -36,17 +36,6 @@ unsafe impl corvel::ule::ULE for SULE {
             const ZERO: usize = 0;;
             const SIZE_0: usize = ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const SULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).0)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == ZERO as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
                 <<u16 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
@@ -54,32 +43,19 @@ unsafe impl corvel::ule::ULE for SULE {
             };;
             const SIZE_1: usize = ::core::mem::size_of::<<u8 as corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-            const _: () = {
-                let buffer = [0u8; SIZE];
-                let start = buffer.as_ptr();
-                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const SULE;
-                let field = unsafe {
-                    ::core::ptr::addr_of!((*this).1)
-                }.cast::<u8>();
-                ::core::assert!(unsafe {
-                    field.offset_from(start)
-                } == OFFSET_0 as isize, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            };
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
                 <<u8 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
                 return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
             };
-            const {
-                if false {
-                    let this: *const SULE = corvel::ule::__never_a_pointer();
-                    corvel::ule::__field_type_is::<<u16 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).0)
-                    });
-                    corvel::ule::__field_type_is::<<u8 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                        ::core::ptr::addr_of!((*this).1)
-                    });
-                }
+            const _: () = {
+                let buffer = [0u8; SIZE];
+                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const SULE;
+                ::core::assert!(unsafe {
+                    corvel::ule::__field_at::<<u16 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).0), ZERO)
+                } && unsafe {
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).1), OFFSET_0)
+                }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");

@@ -82,18 +82,18 @@ unsafe impl corvel::ule::VarULE for FooULE {
     #[inline]
     fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_FooULE_ULE_SIZE);
-        const _: () = {
-            let prefix = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE + 1];
-            let start = prefix.as_ptr();
-            let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const FooULE;
-            let tail = unsafe {
-                ::core::ptr::addr_of!((*empty).name)
-            }.cast::<u8>();
-            let tail_offset = unsafe {
-                tail.offset_from(start)
-            };
-            ::core::assert!(tail_offset == __IMPL_VarULE_FOR_FooULE_ULE_SIZE as isize && OFFSET_0 == __IMPL_VarULE_FOR_FooULE_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
+        let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
+            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
         };
+        const ZERO: usize = 0;;
+        const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
+        const OFFSET_0: usize = ZERO + SIZE_0;
+        if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
+            <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+        } else {
+            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+        };
+        <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
         const _: () = {
             #[repr(C)]
             #[allow(dead_code)]
@@ -104,46 +104,16 @@ unsafe impl corvel::ule::VarULE for FooULE {
             let buffer = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE + 2];
             let start = buffer.as_ptr();
             let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
-            let value = unsafe {
-                ::core::ptr::addr_of!((*probe).value)
-            }.cast::<u8>();
-            ::core::assert!(unsafe {
-                value.offset_from(start)
-            } == 1, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
-        };
-        let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
-            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-        };
-        const ZERO: usize = 0;;
-        const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
-        const OFFSET_0: usize = ZERO + SIZE_0;
-        const _: () = {
-            let buffer = [0u8; __IMPL_VarULE_FOR_FooULE_ULE_SIZE];
-            let start = buffer.as_ptr();
             let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const FooULE;
-            let field = unsafe {
-                ::core::ptr::addr_of!((*this).a)
-            }.cast::<u8>();
             ::core::assert!(unsafe {
-                field.offset_from(start)
-            } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-        };
-        if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-            <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
-        } else {
-            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
-        };
-        <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
-        const {
-            if false {
-                let this: *const FooULE = corvel::ule::__never_a_pointer();
-                corvel::ule::__field_type_is::<<u32 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                    ::core::ptr::addr_of!((*this).a)
-                });
-                corvel::ule::__field_type_is::<str, _>(unsafe {
-                    ::core::ptr::addr_of!((*this).name)
-                });
-            }
+                corvel::ule::__field_at::<FooULE, _, _>(probe, ::core::ptr::addr_of!((*probe).value), 1)
+            }, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+            ::core::assert!(unsafe {
+                corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+            }, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            ::core::assert!(unsafe {
+                corvel::ule::__field_at::<str, _, _>(this, ::core::ptr::addr_of!((*this).name), __IMPL_VarULE_FOR_FooULE_ULE_SIZE)
+            } && OFFSET_0 == __IMPL_VarULE_FOR_FooULE_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
         ::core::result::Result::Ok(())
     }

@@ -148,52 +148,12 @@ unsafe impl corvel::ule::VarULE for RecordULE {
     #[inline]
     fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
         debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_RecordULE_ULE_SIZE);
-        const _: () = {
-            let prefix = [0u8; __IMPL_VarULE_FOR_RecordULE_ULE_SIZE + 1];
-            let start = prefix.as_ptr();
-            let empty = ::core::ptr::slice_from_raw_parts(start, 0) as *const RecordULE;
-            let tail = unsafe {
-                ::core::ptr::addr_of!((*empty).unsized_fields)
-            }.cast::<u8>();
-            let tail_offset = unsafe {
-                tail.offset_from(start)
-            };
-            ::core::assert!(tail_offset == __IMPL_VarULE_FOR_RecordULE_ULE_SIZE as isize && OFFSET_1 == __IMPL_VarULE_FOR_RecordULE_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
-        };
-        const _: () = {
-            #[repr(C)]
-            #[allow(dead_code)]
-            struct Probe {
-                byte: u8,
-                value: RecordULE,
-            }
-            let buffer = [0u8; __IMPL_VarULE_FOR_RecordULE_ULE_SIZE + 2];
-            let start = buffer.as_ptr();
-            let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
-            let value = unsafe {
-                ::core::ptr::addr_of!((*probe).value)
-            }.cast::<u8>();
-            ::core::assert!(unsafe {
-                value.offset_from(start)
-            } == 1, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
-        };
         let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
             return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
         };
         const ZERO: usize = 0;;
         const SIZE_0: usize = ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>();
         const OFFSET_0: usize = ZERO + SIZE_0;
-        const _: () = {
-            let buffer = [0u8; __IMPL_VarULE_FOR_RecordULE_ULE_SIZE];
-            let start = buffer.as_ptr();
-            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const RecordULE;
-            let field = unsafe {
-                ::core::ptr::addr_of!((*this).id)
-            }.cast::<u8>();
-            ::core::assert!(unsafe {
-                field.offset_from(start)
-            } == ZERO as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-        };
         if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
             <<u16 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {
@@ -201,17 +161,6 @@ unsafe impl corvel::ule::VarULE for RecordULE {
         };;
         const SIZE_1: usize = ::core::mem::size_of::<<bool as corvel::ule::AsULE>::ULE>();
         const OFFSET_1: usize = OFFSET_0 + SIZE_1;
-        const _: () = {
-            let buffer = [0u8; __IMPL_VarULE_FOR_RecordULE_ULE_SIZE];
-            let start = buffer.as_ptr();
-            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const RecordULE;
-            let field = unsafe {
-                ::core::ptr::addr_of!((*this).flag)
-            }.cast::<u8>();
-            ::core::assert!(unsafe {
-                field.offset_from(start)
-            } == OFFSET_0 as isize, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-        };
         if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
             <<bool as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {
@@ -232,19 +181,28 @@ unsafe impl corvel::ule::VarULE for RecordULE {
             corvel::ule::__getter_type_is::<Self, [u8], _>(Self::blob);
             corvel::ule::__getter_type_is::<Self, str, _>(Self::alias);
         };
-        const {
-            if false {
-                let this: *const RecordULE = corvel::ule::__never_a_pointer();
-                corvel::ule::__field_type_is::<<u16 as corvel::ule::AsULE>::ULE, _>(unsafe {
-                    ::core::ptr::addr_of!((*this).id)
-                });
-                corvel::ule::__field_type_is::<<bool as corvel::ule::AsULE>::ULE, _>(unsafe {
-                    ::core::ptr::addr_of!((*this).flag)
-                });
-                corvel::ule::__field_type_is::<corvel::ule::MultiFieldsULE::<5usize, corvel::vecs::Index16>, _>(unsafe {
-                    ::core::ptr::addr_of!((*this).unsized_fields)
-                });
+        const _: () = {
+            #[repr(C)]
+            #[allow(dead_code)]
+            struct Probe {
+                byte: u8,
+                value: RecordULE,
             }
+            let buffer = [0u8; __IMPL_VarULE_FOR_RecordULE_ULE_SIZE + 2];
+            let start = buffer.as_ptr();
+            let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
+            let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const RecordULE;
+            ::core::assert!(unsafe {
+                corvel::ule::__field_at::<RecordULE, _, _>(probe, ::core::ptr::addr_of!((*probe).value), 1)
+            }, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+            ::core::assert!(unsafe {
+                corvel::ule::__field_at::<<u16 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).id), ZERO)
+            } && unsafe {
+                corvel::ule::__field_at::<<bool as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).flag), OFFSET_0)
+            }, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
+            ::core::assert!(unsafe {
+                corvel::ule::__field_at::<corvel::ule::MultiFieldsULE::<5usize, corvel::vecs::Index16>, _, _>(this, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_RecordULE_ULE_SIZE)
+            } && OFFSET_1 == __IMPL_VarULE_FOR_RecordULE_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
         ::core::result::Result::Ok(())
     }
