@@ -10,7 +10,9 @@ manifest="$here/cases/Cargo.toml"
 export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$repo/target/layout}"
 # Each case and a text its build must fail with: the derives' layout checks say that they
 # "read other fields than the struct has", their field type checks "the derive validates this
-# field as".
+# field as". The unsized derive checks each field's type and offset in one constant, so a type
+# that differs from the one it validates is reported as such, and that constant's offsets are
+# not evaluated.
 ule_layout="derive(ULE) read other fields than the struct has"
 varule_layout="derive(VarULE) read other fields than the struct has"
 ule_offset="derive(ULE) read other fields than the struct has: a field does not start where"
@@ -25,7 +27,7 @@ cases=(
   "aligned_after_varule|derive(VarULE) must be applied to a struct whose alignment is 1"
   "counted_type|$ule_layout"
   "shadowed_offset|$ule_layout"
-  "shadowed_offset_varule|$varule_layout"
+  "shadowed_offset_varule|$field_type"
   "shadowed_zero|$field_type"
   "shadowed_zero_varule|$field_type"
   "shadowed_zero_make_ule|$field_type"
