@@ -34,21 +34,24 @@ constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages
 // address in the struct rustc built and only compiles when that pointer's type is the type the
 // validator names, in the same scope as the validator's own mentions: `__FieldTypeIs<V>` is
 // implemented for `V` alone. Evaluated at build time, it is true only when the field lies
-// `offset` bytes after `this`. The enclosing block makes `this` point into a buffer of zeros
-// (with the metadata of an empty tail for an unsized struct), asserts the calls and leaves
-// nothing at run time: the `unsafe` blocks only take addresses, with `addr_of!`, making no
-// reference to a packed field, and measure them with `offset_from` from `this`, both pointers
-// into the buffer (const evaluation refuses the build if a field lies outside it). Measuring this way adds
-// no error of its own to a struct whose field types do not compile (`offset_of!` would,
-// spanned inside `core`). Each call carries its field's span, so a type mismatch is reported at
-// the field; `this` keeps the call site, as where it is declared: a local variable is found
-// only through identifiers of the same hygiene, and a field's span may come from a
-// `macro_rules!` caller.
+// `offset` bytes after `start`. The enclosing block makes `start` point at a buffer of zeros
+// and `this` at the same address (with the metadata of an empty tail for an unsized struct),
+// asserts the calls and leaves nothing at run time: the `unsafe` blocks only take the field's
+// address, with `addr_of!`, making no reference to a packed field, and measure it with
+// `offset_from` from `start`, both pointers into the buffer (const evaluation refuses the build
+// if a field lies outside it). Measuring this way adds no error of its own to a struct whose
+// field types do not compile (`offset_of!` would, spanned inside `core`), and `__field_at`
+// takes no type parameter for the struct, which would repeat the error of a struct that is not
+// well-formed at every field. Each call carries its field's span, so a type mismatch is
+// reported at the field; `start` and `this` keep the call site, as where they are declared: a
+// local variable is found only through identifiers of the same hygiene, and a field's span may
+// come from a `macro_rules!` caller.
 TokenStream field_at(const FieldInfo& info, const Token& offset) {
   static const Template kFieldAt(
-      "unsafe { corvel::ule::__field_at::< #ty, _, _>(#this, ::core::ptr::addr_of!((*#this). "
+      "unsafe { corvel::ule::__field_at::< #ty, _>(#start, ::core::ptr::addr_of!((*#this). "
       "#accessor), #offset) }");
   return kFieldAt.expand({{"ty", info.ty()},
+                          {"start", syntax::make_ident("start")},
                           {"this", syntax::make_ident("this")},
                           {"accessor", info.accessor},
                           {"offset", offset}},
@@ -102,7 +105,8 @@ void append_derive_impl(TokenStream& out, const Item& item) {
                 #validators
                 const _: () = {
                     let buffer = [0u8; SIZE];
-                    let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const #name;
+                    let start = buffer.as_ptr();
+                    let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
                     ::core::assert!(#fields_at, #offset_message);
                 };
                 debug_assert_eq!(#end_offset, SIZE);

@@ -22,7 +22,7 @@ struct UleValidators {
   /// The identifier of the fields' total size.
   syntax::Token end_offset;
   /// `field_at` of every field at the offset its statements read it at, joined by `&&`
-  /// (empty for no field): an expression, for a block that declares `this`.
+  /// (empty for no field): an expression, for a block that declares `start` and `this`.
   syntax::TokenStream fields_at;
 };
 
@@ -30,9 +30,10 @@ struct UleValidators {
 /// the condition that every field starts, in the struct rustc lays out, where they read it.
 UleValidators generate_ule_validators(const std::vector<utils::FieldInfo>& fields);
 
-/// `unsafe { corvel::ule::__field_at::<ty, _, _>(this, addr_of!((*this).accessor), offset) }`,
-/// spanned at the field: true when the field starts `offset` bytes after `this` (a pointer to
-/// the struct that the enclosing block declares), and compiles only when the type the
+/// `unsafe { corvel::ule::__field_at::<ty, _>(start, addr_of!((*this).accessor), offset) }`,
+/// spanned at the field: true when the field starts `offset` bytes after `start` (the address
+/// of `this`, a pointer to the struct, both declared by the enclosing block), and compiles
+/// only when the type the
 /// validator names for the field, in the scope the block is emitted in, is the field's type in
 /// the struct rustc lays out.
 syntax::TokenStream field_at(const utils::FieldInfo& info, const syntax::Token& offset);

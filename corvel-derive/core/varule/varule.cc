@@ -84,7 +84,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
   // constants are in scope, makes the build fail unless the struct rustc laid out is the one
   // read. `this` and `probe` point at `buffer` with the metadata of an empty tail (a slice-like
   // tail; the cast does not compile for any other), and every `__field_at` (see
-  // `ule::field_at`) only takes an address inside `buffer` and measures it from the start.
+  // `ule::field_at`) only takes an address inside `buffer` and measures it from `start`.
   // First the alignment is 1: `Probe` puts one byte before the struct, so the struct's offset
   // in it is its alignment (it lies inside `buffer` for alignments up to 2, and a larger one
   // fails the evaluation). Then every sized field starts where the validator reads it, as its
@@ -120,7 +120,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
                 let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
                 ::core::assert!(
-                    unsafe { corvel::ule::__field_at::< #name, _, _>(probe, ::core::ptr::addr_of!((*probe).value), 1) },
+                    unsafe { corvel::ule::__field_at::< #name, _>(start, ::core::ptr::addr_of!((*probe).value), 1) },
                     #align_message
                 );
                 #sized_check
@@ -144,8 +144,9 @@ void append_derive_impl(TokenStream& out, const Item& item,
   static const Template kSizedCheck("::core::assert!(#sized_at, #offset_message);");
   const Token offset_message = syntax::make_string_literal(messages::kOffsetMismatch);
   const TokenStream sized_check =
-      sized.empty() ? TokenStream()
-                    : kSizedCheck.expand({{"sized_at", sized_at}, {"offset_message", offset_message}});
+      sized.empty()
+          ? TokenStream()
+          : kSizedCheck.expand({{"sized_at", sized_at}, {"offset_message", offset_message}});
   const TokenStream last_at = ule::field_at(last, ule_size);
   const Token layout_message = syntax::make_string_literal(messages::kLayoutMismatch);
   const Token align_message = syntax::make_string_literal(messages::kAlignment);

@@ -23,24 +23,24 @@ pub trait __FieldTypeIs<V: ?Sized> {}
 
 impl<T: ?Sized> __FieldTypeIs<T> for T {}
 
-/// Whether `field`, the address of a field of the value at `this`, lies `offset` bytes after
-/// `this`; compiles only when `field` is a pointer to `V`.
+/// Whether `field`, the address of a field of a value that starts at `start`, lies `offset`
+/// bytes after `start`; compiles only when `field` is a pointer to `V`.
 ///
 /// Generated code evaluates it at build time, in a constant.
 ///
 /// # Safety
 ///
-/// `this` and `field` point into the same allocation, as `pointer::offset_from` requires (const
+/// `start` and `field` point into the same allocation, as `pointer::offset_from` requires (const
 /// evaluation refuses the build when they do not).
 #[doc(hidden)]
 #[inline(always)]
-pub const unsafe fn __field_at<V: ?Sized, F: ?Sized + __FieldTypeIs<V>, S: ?Sized>(
-    this: *const S,
+pub const unsafe fn __field_at<V: ?Sized, F: ?Sized + __FieldTypeIs<V>>(
+    start: *const u8,
     field: *const F,
     offset: usize,
 ) -> bool {
     // SAFETY: the caller passes two pointers into one allocation.
-    let distance = unsafe { field.cast::<u8>().offset_from(this.cast::<u8>()) };
+    let distance = unsafe { field.cast::<u8>().offset_from(start) };
     distance >= 0 && distance as usize == offset
 }
 

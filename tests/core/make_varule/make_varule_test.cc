@@ -204,7 +204,7 @@ TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
   )");
   // The tail's type and offset check names the multi-field tail.
   const std::string tail_check = token_text(R"(
-    corvel::ule::__field_at::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _, _>(this, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_FooULE_ULE_SIZE)
+    corvel::ule::__field_at::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(start, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_FooULE_ULE_SIZE)
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;
   EXPECT_NE(varule.find(tail_check), std::string::npos) << varule;

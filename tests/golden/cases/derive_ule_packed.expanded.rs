@@ -38,11 +38,12 @@ unsafe impl corvel::ule::ULE for S {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const S;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<u8, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<u8, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<[u8; 3], _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<[u8; 3], _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);

@@ -28,9 +28,10 @@ unsafe impl corvel::ule::ULE for W {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const W;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const W;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).0), ZERO)
+                    corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).0), ZERO)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_0, SIZE);

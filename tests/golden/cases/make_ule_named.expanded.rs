@@ -64,11 +64,12 @@ unsafe impl corvel::ule::ULE for PointULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const PointULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PointULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).x), ZERO)
+                    corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).x), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<char as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).y), OFFSET_0)
+                    corvel::ule::__field_at::<<char as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).y), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);

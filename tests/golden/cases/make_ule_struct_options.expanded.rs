@@ -62,11 +62,12 @@ unsafe impl corvel::ule::ULE for PlainULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const PlainULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
@@ -157,11 +158,12 @@ unsafe impl corvel::ule::ULE for UnorderedULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const UnorderedULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
@@ -238,11 +240,12 @@ unsafe impl corvel::ule::ULE for NoMapKeyULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const NoMapKeyULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
@@ -326,11 +329,12 @@ unsafe impl corvel::ule::ULE for HashedULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const HashedULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
@@ -428,11 +432,12 @@ unsafe impl corvel::ule::ULE for DebuggedULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const DebuggedULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
@@ -530,11 +535,12 @@ unsafe impl corvel::ule::ULE for EverythingULE {
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
-                let this = ::core::ptr::slice_from_raw_parts(buffer.as_ptr(), 0) as *const EverythingULE;
+                let start = buffer.as_ptr();
+                let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).a), ZERO)
+                    corvel::ule::__field_at::<<u8 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _, _>(this, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    corvel::ule::__field_at::<<i32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             debug_assert_eq!(OFFSET_1, SIZE);
