@@ -32,10 +32,9 @@ UleValidators generate_ule_validators(const std::vector<utils::FieldInfo>& field
 
 /// `unsafe { corvel::ule::__field_at::<ty, _>(start, addr_of!((*this).accessor), offset) }`,
 /// spanned at the field: true when the field starts `offset` bytes after `start` (the address
-/// of `this`, a pointer to the struct, both declared by the enclosing block), and compiles
-/// only when the type the
-/// validator names for the field, in the scope the block is emitted in, is the field's type in
-/// the struct rustc lays out.
+/// of `this`, a pointer to the struct, both declared by the enclosing block), and compiles only
+/// when the type the validator names for the field, in the scope the block is emitted in, is
+/// the field's type in the struct rustc lays out.
 syntax::TokenStream field_at(const utils::FieldInfo& info, const syntax::Token& offset);
 
 /// One declaration per field: `{vis} {name:} <{ty} as corvel::ule::AsULE>::ULE`.
