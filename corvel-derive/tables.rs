@@ -1,7 +1,8 @@
 //! Writes the bridge's Rust mirrors of the core's tables, which `src/bridge.rs` includes from
 //! `OUT_DIR/tables.rs`: the ABI numbers (`core/abi/corvel_abi.def`, and the version in
-//! `core/abi/corvel_core.h`), the punctuation (`core/syntax/punct.def`) and the keywords
-//! without a raw form (`core/syntax/keywords.def`). The rows' arguments are C literals that
+//! `core/abi/corvel_core.h`), the punctuation (`core/syntax/punct.def`), the keywords
+//! without a raw form (`core/syntax/keywords.def`) and the integer suffixes
+//! (`core/syntax/int_suffix.def`). The rows' arguments are C literals that
 //! read the same in Rust (decimal numbers, `'c'`, `"text"`), so they are copied as written
 //! and rustc checks them; a row this reader cannot split stops the build, naming its line.
 
@@ -13,6 +14,7 @@ const HEADER: &str = "core/abi/corvel_core.h";
 const ABI: &str = "core/abi/corvel_abi.def";
 const PUNCT: &str = "core/syntax/punct.def";
 const KEYWORDS: &str = "core/syntax/keywords.def";
+const INT_SUFFIXES: &str = "core/syntax/int_suffix.def";
 
 /// The tables, read from the core under `core`, as Rust source written to `out`.
 pub fn write(core: &Path, out: &Path) -> Result<(), String> {
@@ -25,6 +27,7 @@ pub fn write(core: &Path, out: &Path) -> Result<(), String> {
         abi: &read(ABI)?,
         punct: &read(PUNCT)?,
         keywords: &read(KEYWORDS)?,
+        int_suffixes: &read(INT_SUFFIXES)?,
     })?;
     fs::write(out, rust).map_err(|e| format!("cannot write {}: {e}", out.display()))
 }
@@ -35,6 +38,7 @@ pub struct Sources<'a> {
     pub abi: &'a str,
     pub punct: &'a str,
     pub keywords: &'a str,
+    pub int_suffixes: &'a str,
 }
 
 /// The Rust form of the tables.
@@ -105,6 +109,14 @@ pub fn generate(src: &Sources) -> Result<String, String> {
                 let _ = write!(out, "{}, ", args[0]);
             }
         }
+    }
+    // A C string literal of the suffix's letters reads the same as a Rust byte string.
+    out.push_str(
+        "];\n\n/// The suffixes an integer literal may carry (the empty one is not listed).\n\
+         const INTEGER_SUFFIXES: &[&[u8]] = &[",
+    );
+    for args in rows(src.int_suffixes, INT_SUFFIXES, "CORVEL_INT_SUFFIX", 1)? {
+        let _ = write!(out, "b{}, ", args[0]);
     }
     out.push_str("];\n");
     Ok(out)

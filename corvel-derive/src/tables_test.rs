@@ -100,6 +100,27 @@ fn the_core_and_the_bridge_take_the_same_punctuation() {
     }
 }
 
+#[test]
+fn the_bridge_takes_the_integer_suffixes_of_the_table_in_a_merged_text() {
+    assert_eq!(INTEGER_SUFFIXES.len(), 12);
+    let listed = INTEGER_SUFFIXES.iter().map(|&suffix| (suffix, true));
+    let others = [
+        ("", true),
+        ("u7", false),
+        ("u256", false),
+        ("U8", false),
+        ("i", false),
+        ("usize_", false),
+        ("u8u8", false),
+        ("f32", false),
+    ];
+    for (suffix, takes) in listed.chain(others.map(|(s, takes)| (s.as_bytes(), takes))) {
+        let text = [&b"(1_0"[..], suffix, b" )"].concat();
+        let shown = String::from_utf8_lossy(&text);
+        assert_eq!(is_plain_text(&text), takes, "{shown}");
+    }
+}
+
 /// The build script's reader of the tables.
 #[allow(dead_code)] // `write` is the build script's
 #[path = "../tables.rs"]
@@ -117,11 +138,14 @@ fn the_build_script_copies_the_rows_of_each_table_and_refuses_rows_it_cannot_spl
     let keywords = "CORVEL_KEYWORD(\"as\", kOperandFollows)\n\
                     CORVEL_KEYWORD(\"self\", kPathStart | kNoRawForm)\n\
                     CORVEL_WEAK_KEYWORD(\"_\", kNoRawForm)\n";
+    let int_suffixes = "// CORVEL_INT_SUFFIX(\"u7\")\nCORVEL_INT_SUFFIX(\"u8\")\n\
+                        CORVEL_INT_SUFFIX(\"isize\")\n";
     let sources = |abi, punct, keywords| reader::Sources {
         header,
         abi,
         punct,
         keywords,
+        int_suffixes,
     };
     let rust = reader::generate(&sources(abi, punct, keywords)).expect("well-formed tables");
     for line in [
@@ -133,6 +157,7 @@ fn the_build_script_copies_the_rows_of_each_table_and_refuses_rows_it_cannot_spl
         "const ALL: &[MacroKind] = &[MacroKind::UleDerive, MacroKind::MakeUle, ];",
         "const PUNCT_CHARS: &[u8] = b\",)\\'\";",
         "const NO_RAW_KEYWORDS: &[&str] = &[\"self\", \"_\", ];",
+        "const INTEGER_SUFFIXES: &[&[u8]] = &[b\"u8\", b\"isize\", ];",
     ] {
         assert!(rust.contains(line), "{line}\n{rust}");
     }
@@ -176,5 +201,13 @@ fn the_build_script_copies_the_rows_of_each_table_and_refuses_rows_it_cannot_spl
             Ok(_) => panic!("accepted:\n{abi}{punct}{keywords}"),
             Err(e) => assert!(e.contains(place), "{place}: {e}"),
         }
+    }
+    let broken_suffix = reader::Sources {
+        int_suffixes: "CORVEL_INT_SUFFIX(\"u8\")\nCORVEL_INT_SUFFIX(\"u16\", 16)\n",
+        ..sources(abi, punct, keywords)
+    };
+    match reader::generate(&broken_suffix) {
+        Ok(_) => panic!("accepted a suffix row of two arguments"),
+        Err(e) => assert!(e.contains("int_suffix.def:2:"), "{e}"),
     }
 }

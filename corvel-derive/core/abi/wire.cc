@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "syntax/int_suffix.h"
 #include "syntax/keywords.h"
 #include "syntax/punct.h"
 
@@ -210,12 +211,7 @@ bool is_plain_literal(std::string_view t) {
     std::size_t end = 0;
     while (end < t.size() && (is_ascii_digit(t[end]) || t[end] == '_')) ++end;
     std::string_view suffix = t.substr(end);
-    static constexpr std::string_view kSuffixes[] = {
-        "", "u8", "u16", "u32", "u64", "u128", "usize", "i8", "i16", "i32", "i64", "i128", "isize"};
-    for (std::string_view s : kSuffixes) {
-      if (suffix == s) return true;
-    }
-    return false;
+    return suffix.empty() || syntax::is_integer_suffix(suffix);
   }
   if (t.size() < 2 || t.front() != '"' || t.back() != '"') return false;
   for (std::size_t k = 1; k + 1 < t.size(); ++k) {

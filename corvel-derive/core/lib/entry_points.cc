@@ -31,7 +31,7 @@ syntax::TokenStream generate(Macro macro, syntax::TokenStream argument, syntax::
     case Macro::MakeVarUle: {
       syntax::Result<syntax::TokenIndex> name = syntax::parse_ident(argument);
       if (!name.ok()) return syntax::to_compile_error(name.error());
-      const syntax::Token& ule_name = syntax::token_at(argument, name.value());
+      const syntax::Token& ule_name = argument[name.value()];
       if (macro == Macro::MakeUle) {
         return make_ule::make_ule_impl(ule_name, std::move(parsed.value()));
       }

@@ -208,7 +208,7 @@ TokenStream make_variant_check(const Token& name, const syntax::Item& item,
 std::optional<std::uint64_t> get_expr_int(const TokenStream& tokens, syntax::TokenRange expr) {
   std::optional<syntax::TokenIndex> literal = syntax::single_literal(tokens, expr);
   if (!literal) return std::nullopt;
-  return syntax::integer_literal_value(syntax::token_at(tokens, *literal).text);
+  return syntax::integer_literal_value(tokens[*literal].text);
 }
 
 void make_ule_enum_impl(const Token& name, const Token& ule_name, const syntax::Item& item,

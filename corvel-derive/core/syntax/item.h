@@ -141,12 +141,6 @@ struct Variant {
   TokenRange tokens;  // attributes through the discriminant
 };
 
-/// The token at `index` of `tokens`, for token indexes into a stream that is not an item's
-/// (`parse_ident`, `single_literal`).
-inline const Token& token_at(const TokenStream& tokens, TokenIndex index) {
-  return tokens[index.value];
-}
-
 enum class ItemKind : std::uint8_t { Struct, Enum, Union };
 
 /// A parsed struct, enum or union. Owns its tokens; all indexes point into `tokens`.
@@ -167,7 +161,7 @@ struct Item {
   std::vector<TokenRange> removed;
 
   /// The token behind one of this item's token indexes.
-  const Token& tok(TokenIndex i) const { return tokens[i.value]; }
+  const Token& tok(TokenIndex i) const { return tokens[i]; }
   const Token& name_token() const { return tok(name); }
   /// The type node behind one of this item's type ids (never `kNoType`).
   const TypeNode& type(TypeId id) const { return types[id.value]; }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "syntax/int_suffix.h"
 #include "syntax/parser_impl.h"
 
 namespace corvel::syntax {
@@ -13,10 +14,6 @@ namespace {
 constexpr std::string_view kKeywords[] = {
 #define CORVEL_KEYWORD(text, classes) text,
 #include "syntax/keywords.def"
-};
-
-constexpr std::string_view kIntegerSuffixes[] = {
-    "u8", "u16", "u32", "u64", "u128", "usize", "i8", "i16", "i32", "i64", "i128", "isize",
 };
 
 }  // namespace
@@ -102,10 +99,7 @@ std::optional<std::uint64_t> integer_literal_value(std::string_view text) {
   }
   if (!any_digit) return std::nullopt;
   std::string_view suffix = text.substr(i);
-  if (suffix.empty()) return value;
-  for (std::string_view allowed : kIntegerSuffixes) {
-    if (suffix == allowed) return value;
-  }
+  if (suffix.empty() || is_integer_suffix(suffix)) return value;
   return std::nullopt;
 }
 

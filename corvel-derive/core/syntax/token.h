@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/handles.h"
+
 namespace corvel::syntax {
 
 /// Index into the host's span table. 0 is the call site of the macro.
@@ -130,6 +132,8 @@ class TokenStream {
   bool empty() const { return tokens_.empty(); }
   const Token& operator[](std::size_t i) const { return tokens_[i]; }
   Token& operator[](std::size_t i) { return tokens_[i]; }
+  /// The token behind a token index into this stream.
+  const Token& operator[](TokenIndex i) const { return tokens_[i.value]; }
   const std::vector<Token>& tokens() const { return tokens_; }
   TokenRange all() const { return TokenRange{0, static_cast<std::uint32_t>(tokens_.size())}; }
   /// Makes room for `n` tokens in all, so that appending up to them does not reallocate.

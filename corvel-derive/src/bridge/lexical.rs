@@ -5,7 +5,7 @@
 //! adapter and `is_ascii_*` call is a real call: the checks run for every byte of the output,
 //! so they are slice patterns and one table of byte classes, indexed in place.
 
-use super::{NO_RAW_KEYWORDS, PUNCT_CHARS};
+use super::{INTEGER_SUFFIXES, NO_RAW_KEYWORDS, PUNCT_CHARS};
 
 /// Byte classes, as bits of `CLASS`.
 const WORD: u8 = 1; // ASCII letters, digits and `_`: the characters of an identifier
@@ -172,21 +172,17 @@ fn is_integer(word: &[u8]) -> bool {
         }
         suffix = after;
     }
-    matches!(
-        suffix,
-        b"" | b"u8"
-            | b"u16"
-            | b"u32"
-            | b"u64"
-            | b"u128"
-            | b"usize"
-            | b"i8"
-            | b"i16"
-            | b"i32"
-            | b"i64"
-            | b"i128"
-            | b"isize"
-    )
+    if suffix.is_empty() {
+        return true;
+    }
+    let mut row = 0;
+    while row < INTEGER_SUFFIXES.len() {
+        if INTEGER_SUFFIXES[row] == suffix {
+            return true;
+        }
+        row += 1;
+    }
+    false
 }
 
 /// Whether `Ident::new` accepts `bytes` as an ASCII identifier (it panics on what it does not

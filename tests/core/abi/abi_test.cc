@@ -1,6 +1,8 @@
 // abi_test.cc — the C ABI: wire round trips, malformed wire data, hostile sizes and depths.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "abi/wire.h"
 #include "lib/entry_points.h"
 #include "support/golden.h"
+#include "syntax/int_suffix.h"
 #include "syntax/keywords.h"
 #include "syntax/lexer.h"
 #include "syntax/parser.h"
@@ -437,6 +440,26 @@ TEST(Tables, TheLexerTheParserThePrinterAndTheWireTakeTheKeywordClassesOfTheTabl
     std::string printed = syntax::print_readable(testing::lex_or_die(word + " (x)"));
     const bool spaced = printed.rfind(word + " (", 0) == 0;
     EXPECT_EQ(spaced, (row.classes & syntax::kOperandFollows) != 0) << word << ": " << printed;
+  }
+}
+
+TEST(Tables, TheParserAndTheWireTakeTheIntegerSuffixesOfTheTable) {
+  // Every row, no suffix, and near misses of the rows: `10` with the suffix is read, and
+  // reaches the host as written, exactly when the suffix is empty or listed.
+  std::vector<std::string> suffixes(std::begin(syntax::kIntegerSuffixes),
+                                    std::end(syntax::kIntegerSuffixes));
+  ASSERT_EQ(suffixes.size(), 12u);
+  suffixes.insert(suffixes.end(), {"", "u7", "u256", "U8", "i", "usize_", "u8u8", "f32"});
+  for (const std::string& suffix : suffixes) {
+    const bool takes = suffix.empty() || syntax::is_integer_suffix(suffix);
+    const std::string text = "1_0" + suffix;  // the token views it
+    EXPECT_EQ(syntax::integer_literal_value(text),
+              takes ? std::optional<std::uint64_t>(10) : std::nullopt)
+        << suffix;
+    TokenStream literal;
+    literal.push_literal(text);
+    abi::HostStream split = abi::split_for_host(abi::encode(literal));
+    EXPECT_EQ(split.merged.empty(), !takes) << suffix;
   }
 }
 

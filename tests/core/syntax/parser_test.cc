@@ -732,7 +732,7 @@ TEST(ParseIdentList, CommaSeparatedIdentifiersOnly) {
     ASSERT_EQ(result.has_value(), c.expected.has_value()) << c.source;
     if (!result) continue;
     List names;
-    for (TokenIndex i : *result) names.push_back(token_at(tokens, i).text);
+    for (TokenIndex i : *result) names.push_back(tokens[i].text);
     EXPECT_EQ(names, *c.expected) << c.source;
   }
   // Only the given range is read.
