@@ -8,6 +8,10 @@ mod core_build;
 #[path = "tables.rs"]
 mod tables;
 
+/// Sources under `core/` that only corvel-expand and the tests call (readable printing, token
+/// dumps): the macros' library leaves them out, and its clean build compiles that much less.
+const TOOL_ONLY: &[&str] = &["syntax/debug_print.cc"];
+
 fn main() {
     let manifest_dir =
         PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -23,7 +27,7 @@ fn main() {
     core_build::CoreBuild {
         package: "corvel-derive",
         include_dir: &core,
-        sources: core_build::cc_files(&inputs),
+        sources: core_build::cc_files(&inputs, &core, TOOL_ONLY),
         standalone: Vec::new(),
         inputs,
         lib_name: "corvel_core",

@@ -64,13 +64,20 @@ pub fn files_under(dir: &Path) -> Vec<PathBuf> {
     files
 }
 
-/// The C++ files among `files`.
-pub fn cc_files(files: &[PathBuf]) -> Vec<PathBuf> {
+/// The C++ files among `files`, except those `leave_out` names relative to `dir`
+/// (`syntax/debug_print.cc`).
+pub fn cc_files(files: &[PathBuf], dir: &Path, leave_out: &[&str]) -> Vec<PathBuf> {
     let mut sources = Vec::new();
-    for file in files {
-        if file.extension() == Some(OsStr::new("cc")) {
-            sources.push(file.clone());
+    'files: for file in files {
+        if file.extension() != Some(OsStr::new("cc")) {
+            continue;
         }
+        for name in leave_out {
+            if *file == dir.join(name) {
+                continue 'files;
+            }
+        }
+        sources.push(file.clone());
     }
     sources
 }

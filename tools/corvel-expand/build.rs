@@ -23,7 +23,7 @@ fn main() {
     );
     println!("cargo:rerun-if-changed={}", core.display());
     let mut inputs = core_build::files_under(&core);
-    let sources = core_build::cc_files(&inputs);
+    let sources = core_build::cc_files(&inputs, &core, &[]);
     inputs.push(main_cc.clone());
     core_build::CoreBuild {
         package: "corvel-expand",

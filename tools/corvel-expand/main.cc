@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include "lib/entry_points.h"
+#include "syntax/debug_print.h"
 #include "syntax/lexer.h"
-#include "syntax/printer.h"
 #include "syntax/token.h"
 
 namespace {

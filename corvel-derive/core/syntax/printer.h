@@ -1,4 +1,5 @@
-// printer.h — prints tokens as text: a canonical one-line form and a readable indented form.
+// printer.h — prints tokens as text in the canonical one-line form (the readable form and
+// dumps, for the tools and tests, are in debug_print.h).
 #pragma once
 
 #include <string>
@@ -14,21 +15,8 @@ namespace corvel::syntax {
 std::string print_tokens(const TokenStream& tokens);
 std::string print_tokens(const TokenStream& tokens, TokenRange range);
 
-/// `print_tokens`, with every literal as `one_line_literal` writes it: never more than one
-/// line (`corvel-expand --tokens`, one line per macro use).
-std::string print_tokens_one_line(const TokenStream& tokens);
-
-/// The text of a string or character literal rewritten without line breaks, for the same
-/// value: in an ordinary, byte or C string a line break becomes `\n` (CR LF reads as one, as
-/// in a source file) and a `\`-newline continuation goes, with the whitespace it skips; a
-/// raw string becomes the ordinary string of its value. Other texts come back unchanged.
-std::string one_line_literal(std::string_view text);
-
-/// Rust-like text with line breaks after `;` and around brace groups and indentation by
-/// four spaces, for people to read when rustfmt is not at hand.
-std::string print_readable(const TokenStream& tokens);
-
-/// One line per token: index, kind, delimiter/spacing, span and text (for dumps in tests).
-std::string dump_tokens(const TokenStream& tokens);
+/// The text `print_tokens` writes for `token`: empty for the delimiters of an invisible
+/// group, unless it is printed as parentheses.
+std::string_view printed_text(const Token& token);
 
 }  // namespace corvel::syntax

@@ -10,6 +10,7 @@
 #include "abi/wire.h"
 #include "lib/entry_points.h"
 #include "support/golden.h"
+#include "syntax/debug_print.h"
 #include "syntax/int_suffix.h"
 #include "syntax/keywords.h"
 #include "syntax/lexer.h"

@@ -25,6 +25,7 @@
 
 #include "lib/entry_points.h"
 #include "support/golden.h"
+#include "syntax/debug_print.h"
 #include "syntax/lexer.h"
 #include "syntax/printer.h"
 #include "syntax/token.h"

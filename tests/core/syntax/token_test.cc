@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "support/golden.h"
-#include "syntax/printer.h"
+#include "syntax/debug_print.h"
 #include "syntax/token.h"
 
 namespace corvel::syntax {

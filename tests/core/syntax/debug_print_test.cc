@@ -1,11 +1,12 @@
-// printer_test.cc — literals printed on one line with their values kept.
-#include "syntax/printer.h"
+// debug_print_test.cc — literals printed on one line with their values kept.
+#include "syntax/debug_print.h"
 
 #include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "support/golden.h"
+#include "syntax/printer.h"
 
 namespace corvel::syntax {
 namespace {
