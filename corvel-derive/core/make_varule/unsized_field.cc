@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "make_varule/messages.h"
-#include "syntax/printer.h"
 #include "utils/message.h"
 
 namespace corvel::make_varule {
@@ -23,21 +22,20 @@ namespace {
 // What each kind does, in the declaration order of `Tag`.
 struct KindRow {
   Tag tag;
-  std::string_view name;
   // The encoder gets `&*value` (a reborrow through Deref) rather than `&value`.
   bool deref_value;
   // Rebuilt by borrowing from the companion; the owning kinds cannot be.
   bool has_tv;
 };
 constexpr std::array<KindRow, 8> kKindRows = {{
-    {Tag::Cow, "Cow", true, true},
-    {Tag::VarCorvelCow, "VarCorvelCow", true, true},
-    {Tag::Corvel, "Corvel", true, true},
-    {Tag::VarCorvel, "VarCorvel", true, true},
-    {Tag::Custom, "Custom", false, true},
-    {Tag::Growable, "Growable", true, false},
-    {Tag::Boxed, "Boxed", true, false},
-    {Tag::Ref, "Ref", true, true},
+    {Tag::Cow, true, true},
+    {Tag::VarCorvelCow, true, true},
+    {Tag::Corvel, true, true},
+    {Tag::VarCorvel, true, true},
+    {Tag::Custom, false, true},
+    {Tag::Growable, true, false},
+    {Tag::Boxed, true, false},
+    {Tag::Ref, true, true},
 }};
 
 const KindRow& row_of(Tag tag) { return kKindRows[static_cast<std::size_t>(tag)]; }
@@ -119,10 +117,6 @@ syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty) {
   if (ident == "Vec") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Slice, arg});
   if (ident == "Box") return own_kind(Tag::Boxed, arg, "Box");
   return message(messages::kPathTypeIdentity);
-}
-
-std::string type_text(TypeRef ty) {
-  return syntax::print_tokens(ty.item->tokens, ty.node().tokens);
 }
 
 }  // namespace
@@ -350,36 +344,6 @@ bool UnsizedFields::has_tv() const {
     if (!field.kind.has_tv()) return false;
   }
   return true;
-}
-
-std::string to_debug_string(const OwnULETy& own) {
-  switch (own.kind) {
-    case OwnULETy::Kind::Str: return "Str";
-    case OwnULETy::Kind::Slice: return "Slice(" + type_text(own.elem) + ")";
-  }
-  return "Str";
-}
-
-std::string to_debug_string(const UnsizedFieldKind& kind) {
-  std::string name(row_of(kind.tag).name);
-  switch (kind.tag) {
-    case Tag::Cow:
-    case Tag::VarCorvelCow:
-    case Tag::Growable:
-    case Tag::Boxed:
-    case Tag::Ref: return name + "(" + to_debug_string(kind.own) + ")";
-    case Tag::Corvel:
-    case Tag::VarCorvel: return name + "(" + type_text(kind.ty) + ")";
-    case Tag::Custom:
-      return name + "(" + type_text(kind.ty) + ", " + std::string(kind.override_name.text) + ")";
-  }
-  return name;
-}
-
-std::string to_debug_string(const UnsizedField& field) {
-  return "UnsizedField { kind: " + to_debug_string(field.kind) +
-         ", field: FieldInfo { accessor: " + syntax::print_tokens(field.field.accessor) +
-         ", index: " + std::to_string(field.field.index) + " } }";
 }
 
 }  // namespace corvel::make_varule

@@ -147,11 +147,4 @@ class UnsizedFields {
 /// `{i}usize` at the call site: a position within the tail.
 syntax::Token tail_position_literal(std::size_t i);
 
-/// Diagnostic text of the records, e.g. `Growable(Slice(u8))` or
-/// `UnsizedField { kind: Cow(Str), field: FieldInfo { accessor: name, index: 1 } }`.
-/// Nothing in the generated code depends on it.
-std::string to_debug_string(const OwnULETy& own);
-std::string to_debug_string(const UnsizedFieldKind& kind);
-std::string to_debug_string(const UnsizedField& field);
-
 }  // namespace corvel::make_varule

@@ -39,6 +39,42 @@ std::string non_slice(const std::string& context) {
          context;
 }
 
+std::string type_text(TypeRef ty) {
+  return syntax::print_tokens(ty.item->tokens, ty.node().tokens);
+}
+
+// The records as text: `Growable(Slice(u8))`, `Custom(a::Foo, N)`, or
+// `UnsizedField { kind: Cow(Str), field: FieldInfo { accessor: name, index: 1 } }`.
+std::string to_debug_string(const OwnULETy& own) {
+  switch (own.kind) {
+    case OwnULETy::Kind::Str: return "Str";
+    case OwnULETy::Kind::Slice: return "Slice(" + type_text(own.elem) + ")";
+  }
+  return "Str";
+}
+
+std::string to_debug_string(const UnsizedFieldKind& kind) {
+  using Tag = UnsizedFieldKind::Tag;
+  switch (kind.tag) {
+    case Tag::Cow: return "Cow(" + to_debug_string(kind.own) + ")";
+    case Tag::VarCorvelCow: return "VarCorvelCow(" + to_debug_string(kind.own) + ")";
+    case Tag::Growable: return "Growable(" + to_debug_string(kind.own) + ")";
+    case Tag::Boxed: return "Boxed(" + to_debug_string(kind.own) + ")";
+    case Tag::Ref: return "Ref(" + to_debug_string(kind.own) + ")";
+    case Tag::Corvel: return "Corvel(" + type_text(kind.ty) + ")";
+    case Tag::VarCorvel: return "VarCorvel(" + type_text(kind.ty) + ")";
+    case Tag::Custom:
+      return "Custom(" + type_text(kind.ty) + ", " + std::string(kind.override_name.text) + ")";
+  }
+  return "?";
+}
+
+std::string to_debug_string(const UnsizedField& field) {
+  return "UnsizedField { kind: " + to_debug_string(field.kind) +
+         ", field: FieldInfo { accessor: " + syntax::print_tokens(field.field.accessor) +
+         ", index: " + std::to_string(field.field.index) + " } }";
+}
+
 // `struct S<'a> { f: {ty} }`, parsed, for classifying `ty`.
 syntax::Item field_of(const std::string& ty) { return parse("struct S<'a> { f: " + ty + " }"); }
 
