@@ -18,7 +18,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "abi/wire.h"
 #include "fuzz_support.h"
@@ -438,10 +437,9 @@ class ItemWriter {
 
 TokenStream lex_marked(const std::string& text) {
   auto lexed = corvel::syntax::lex(text);
-  auto* ok = std::get_if<corvel::syntax::LexedSource>(&lexed);
+  auto* ok = lexed.ok() ? &lexed.value() : nullptr;
   if (ok == nullptr) {
-    fail("the writer produced text that does not lex",
-         std::get<corvel::syntax::LexError>(lexed).message + "\n" + text);
+    fail("the writer produced text that does not lex", lexed.error().message + "\n" + text);
   }
   return corvel::fuzz::with_invisible_groups(ok->tokens);
 }

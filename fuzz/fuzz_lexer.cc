@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "fuzz_support.h"
 #include "syntax/lexer.h"
@@ -24,7 +23,7 @@ void check_reprint(const TokenStream& tokens) {
   corvel::syntax::LexOptions options;
   options.record_spans = false;
   auto again = corvel::syntax::lex(printed, options);
-  const auto* source = std::get_if<LexedSource>(&again);
+  const auto* source = again.ok() ? &again.value() : nullptr;
   if (source == nullptr) fail("printed tokens do not lex", printed);
   const TokenStream& back = source->tokens;
   if (back.size() != tokens.size()) fail("printed tokens lex to another count", printed);
@@ -43,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   corvel::syntax::ArenaScope scope(arena);
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   auto lexed = corvel::syntax::lex(source);
-  auto* ok = std::get_if<LexedSource>(&lexed);
+  auto* ok = lexed.ok() ? &lexed.value() : nullptr;
   if (ok == nullptr) {
-    const auto& error = std::get<corvel::syntax::LexError>(lexed);
+    const auto& error = lexed.error();
     if (error.pos.offset > size || error.pos.end_offset > size ||
         error.pos.offset > error.pos.end_offset) {
       fail("lex error position outside the source", error.message);

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "fuzz_support.h"
 #include "syntax/lexer.h"
@@ -27,7 +26,7 @@ bool write_file(const std::string& path, const std::string& bytes) {
 
 bool lex_into(const std::string& text, TokenStream* out) {
   auto lexed = corvel::syntax::lex(text);
-  auto* ok = std::get_if<corvel::syntax::LexedSource>(&lexed);
+  auto* ok = lexed.ok() ? &lexed.value() : nullptr;
   if (ok == nullptr) return false;
   *out = corvel::fuzz::with_invisible_groups(ok->tokens);
   return true;

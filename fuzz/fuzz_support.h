@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "abi/corvel_core.h"
@@ -108,7 +107,7 @@ inline std::string check_rebuildable(const syntax::TokenStream& out) {
         syntax::LexOptions options;
         options.record_spans = false;
         auto lexed = syntax::lex(t.text, options);
-        const auto* source = std::get_if<syntax::LexedSource>(&lexed);
+        const auto* source = lexed.ok() ? &lexed.value() : nullptr;
         if (source == nullptr || source->tokens.size() != 1 || !source->tokens[0].is_literal()) {
           return "bad literal `" + std::string(t.text) + "`";
         }
@@ -137,9 +136,9 @@ inline syntax::TokenStream rebuild_host_stream(const CvTokenStream& records,
   syntax::LexOptions options;
   options.record_spans = false;
   auto lexed = syntax::lex(merged, options);
-  const auto* runs = std::get_if<syntax::LexedSource>(&lexed);
+  const auto* runs = lexed.ok() ? &lexed.value() : nullptr;
   if (runs == nullptr) {
-    *fault = "the merged text does not lex: " + std::get<syntax::LexError>(lexed).message;
+    *fault = "the merged text does not lex: " + lexed.error().message;
     return {};
   }
   const syntax::TokenStream& r = runs->tokens;

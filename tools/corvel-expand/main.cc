@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include <fcntl.h>
@@ -536,11 +535,11 @@ int run(int argc, char** argv) {
   corvel::syntax::Arena arena;
   corvel::syntax::ArenaScope scope(arena);
   auto lexed_or = corvel::syntax::lex(source);
-  if (auto* error = std::get_if<corvel::syntax::LexError>(&lexed_or)) {
-    reporter.report(std::cerr, error->message, error->pos);
+  if (!lexed_or) {
+    reporter.report(std::cerr, lexed_or.error().message, lexed_or.error().pos);
     return kExitInput;
   }
-  const LexedSource& lexed = std::get<LexedSource>(lexed_or);
+  const LexedSource& lexed = lexed_or.value();
 
   std::vector<Invocation> found;
   find_invocations(lexed.tokens, lexed.tokens.all(), options, found);

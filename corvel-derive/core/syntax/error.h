@@ -22,16 +22,18 @@ struct Error {
 /// which the ABI entry reports as an internal error.
 [[noreturn]] void throw_bad_result_access();
 
-/// Either a value or an `Error`. A tagged union rather than `std::variant`: every generator
-/// returns a few of these, and the variant machinery cost more to compile than all of them.
-template <class T>
+/// Either a value or an error, an `Error` unless `E` says otherwise (the lexer's carries a
+/// line and column). A tagged union rather than `std::variant`: every generator returns a few
+/// of these, and the variant machinery cost more to compile than all of them.
+template <class T, class E = Error>
 class [[nodiscard]] Result {
   // Move assignment destroys, then move-constructs: a throwing move would leave no member.
   static_assert(std::is_nothrow_move_constructible_v<T>, "Result needs a non-throwing move");
+  static_assert(std::is_nothrow_move_constructible_v<E>, "Result needs a non-throwing move");
 
  public:
-  Result(T value) : ok_(true) { ::new (&value_) T(std::move(value)); }           // NOLINT
-  Result(Error error) : ok_(false) { ::new (&error_) Error(std::move(error)); }  // NOLINT
+  Result(T value) : ok_(true) { ::new (&value_) T(std::move(value)); }   // NOLINT
+  Result(E error) : ok_(false) { ::new (&error_) E(std::move(error)); }  // NOLINT
   Result(Result&& other) noexcept : ok_(other.ok_) { construct_from(std::move(other)); }
   Result(const Result& other) : ok_(other.ok_) { construct_from(other); }
   Result& operator=(Result&& other) noexcept {
@@ -62,11 +64,11 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
-  Error& error() {
+  E& error() {
     if (ok_) throw_bad_result_access();
     return error_;
   }
-  const Error& error() const {
+  const E& error() const {
     if (ok_) throw_bad_result_access();
     return error_;
   }
@@ -77,21 +79,21 @@ class [[nodiscard]] Result {
     if (ok_) {
       ::new (&value_) T(std::forward<Other>(other).value_);
     } else {
-      ::new (&error_) Error(std::forward<Other>(other).error_);
+      ::new (&error_) E(std::forward<Other>(other).error_);
     }
   }
   void destroy() {
     if (ok_) {
       value_.~T();
     } else {
-      error_.~Error();
+      error_.~E();
     }
   }
 
   bool ok_;
   union {
     T value_;
-    Error error_;
+    E error_;
   };
 };
 

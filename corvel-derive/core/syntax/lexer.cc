@@ -77,7 +77,7 @@ class Lexer {
  public:
   Lexer(std::string_view source, LexOptions options) : src_(source), options_(options) {}
 
-  std::variant<LexedSource, LexError> run();
+  Result<LexedSource, LexError> run();
 
  private:
   // The byte at `k`, or 0 past the end (no test below compares with 0, so a NUL in the
@@ -479,7 +479,7 @@ void Lexer::lex_punct() {
   push(TokenKind::Punct, src_.substr(start, 1), from, joint);
 }
 
-std::variant<LexedSource, LexError> Lexer::run() {
+Result<LexedSource, LexError> Lexer::run() {
   while (!error_ && offset() < src_.size()) {
     std::size_t k = offset();
     unsigned char c = at(k);
@@ -558,7 +558,7 @@ std::variant<LexedSource, LexError> Lexer::run() {
 
 }  // namespace
 
-std::variant<LexedSource, LexError> lex(std::string_view source, LexOptions options) {
+Result<LexedSource, LexError> lex(std::string_view source, LexOptions options) {
   return Lexer(source, options).run();
 }
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "syntax/error.h"
 #include "syntax/token.h"
 
 namespace corvel::syntax {
@@ -43,6 +43,6 @@ struct LexOptions {
 /// puncts; a lifetime is a Joint `'` followed by an identifier. On bad input (unterminated
 /// literal or block comment, unbalanced or mismatched delimiter, a character that cannot
 /// start a token) returns the first error with its position.
-std::variant<LexedSource, LexError> lex(std::string_view source, LexOptions options = {});
+Result<LexedSource, LexError> lex(std::string_view source, LexOptions options = {});
 
 }  // namespace corvel::syntax

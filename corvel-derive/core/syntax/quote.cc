@@ -2,7 +2,6 @@
 #include "syntax/quote.h"
 
 #include <utility>
-#include <variant>
 
 #include "syntax/error.h"
 #include "syntax/lexer.h"
@@ -57,11 +56,11 @@ Template::Template(std::string_view text) : excerpt_(excerpt_of(text)) {
   LexOptions options;
   options.record_spans = false;
   auto lexed = lex(text, options);
-  if (auto* error = std::get_if<LexError>(&lexed)) {
-    lex_error_ = Arena::permanent().store("does not lex: " + error->message);
+  if (!lexed) {
+    lex_error_ = Arena::permanent().store("does not lex: " + lexed.error().message);
     return;
   }
-  tokens_ = std::move(std::get<LexedSource>(lexed).tokens);
+  tokens_ = std::move(lexed->tokens);
   std::uint32_t literal_begin = 0;
   const auto n = static_cast<std::uint32_t>(tokens_.size());
   for (std::uint32_t i = 0; i < n; ++i) {

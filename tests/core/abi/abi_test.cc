@@ -425,7 +425,7 @@ TEST(Tables, TheLexerTheParserThePrinterAndTheWireTakeTheKeywordClassesOfTheTabl
     const std::string word(row.text);
     const bool no_raw = (row.classes & syntax::kNoRawForm) != 0;
     // Lexer: `r#word` is an error exactly for the keywords without a raw form.
-    EXPECT_EQ(std::holds_alternative<syntax::LexError>(syntax::lex("r#" + word)), no_raw) << word;
+    EXPECT_EQ(!syntax::lex("r#" + word).ok(), no_raw) << word;
     // Wire: a raw identifier the host cannot make stays out of the merged text.
     const std::string raw_word = "r#" + word;
     TokenStream raw;

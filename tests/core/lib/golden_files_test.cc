@@ -82,11 +82,12 @@ bool overwriting() {
 // Lexes a file's text (which must outlive the tokens), or explains why it cannot.
 std::variant<TokenStream, std::string> lex_file(const std::string& text, const fs::path& path) {
   auto lexed = syntax::lex(text);
-  if (auto* error = std::get_if<syntax::LexError>(&lexed)) {
-    return path.string() + ":" + std::to_string(error->pos.line) + ":" +
-           std::to_string(error->pos.column) + ": " + error->message;
+  if (!lexed) {
+    const syntax::LexError& error = lexed.error();
+    return path.string() + ":" + std::to_string(error.pos.line) + ":" +
+           std::to_string(error.pos.column) + ": " + error.message;
   }
-  return std::move(std::get<syntax::LexedSource>(lexed).tokens);
+  return std::move(lexed->tokens);
 }
 
 // --- expanding a file --------------------------------------------------------------------

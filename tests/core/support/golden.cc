@@ -2,7 +2,6 @@
 #include "support/golden.h"
 
 #include <sstream>
-#include <variant>
 #include <vector>
 
 #include "syntax/parser.h"
@@ -28,12 +27,13 @@ std::vector<std::string> token_texts(const syntax::TokenStream& tokens) {
 
 syntax::TokenStream lex_or_die(std::string_view source) {
   auto lexed = syntax::lex(source);
-  if (auto* error = std::get_if<syntax::LexError>(&lexed)) {
-    ADD_FAILURE() << "lexing failed at " << error->pos.line << ":" << error->pos.column << ": "
-                  << error->message << "\nsource: " << source;
+  if (!lexed) {
+    const syntax::LexError& error = lexed.error();
+    ADD_FAILURE() << "lexing failed at " << error.pos.line << ":" << error.pos.column << ": "
+                  << error.message << "\nsource: " << source;
     return {};
   }
-  return std::move(std::get<syntax::LexedSource>(lexed).tokens);
+  return std::move(lexed->tokens);
 }
 
 syntax::Item parse_item_or_die(std::string_view source) {

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include <gtest/gtest.h>
 
@@ -36,12 +35,13 @@ std::string dump(const TokenStream& tokens) {
 
 LexedSource lex_ok(std::string_view source, LexOptions options = {}) {
   auto result = lex(source, options);
-  if (auto* error = std::get_if<LexError>(&result)) {
-    ADD_FAILURE() << "lexing failed at " << error->pos.line << ":" << error->pos.column << ": "
-                  << error->message << "\nsource: " << source;
+  if (!result) {
+    const LexError& error = result.error();
+    ADD_FAILURE() << "lexing failed at " << error.pos.line << ":" << error.pos.column << ": "
+                  << error.message << "\nsource: " << source;
     return {};
   }
-  return std::move(std::get<LexedSource>(result));
+  return std::move(result.value());
 }
 
 struct DumpCase {
@@ -181,18 +181,16 @@ TEST(Lexer, ErrorsNameTheProblemAndWhereItStarts) {
   };
   for (const ErrorCase& c : cases) {
     auto result = lex(c.source);
-    const LexError* error = std::get_if<LexError>(&result);
-    ASSERT_NE(error, nullptr) << "source: " << c.source;
-    EXPECT_EQ(error->message, c.message) << "source: " << c.source;
-    EXPECT_EQ(error->pos.line, c.line) << "source: " << c.source;
-    EXPECT_EQ(error->pos.column, c.column) << "source: " << c.source;
+    ASSERT_FALSE(result.ok()) << "source: " << c.source;
+    EXPECT_EQ(result.error().message, c.message) << "source: " << c.source;
+    EXPECT_EQ(result.error().pos.line, c.line) << "source: " << c.source;
+    EXPECT_EQ(result.error().pos.column, c.column) << "source: " << c.source;
   }
   std::string hashes(256, '#');
   auto too_many = lex("x r" + hashes + "\"a\"" + hashes);
-  ASSERT_TRUE(std::holds_alternative<LexError>(too_many));
-  EXPECT_EQ(std::get<LexError>(too_many).message,
-            "too many `#` in raw string delimiter (at most 255)");
-  EXPECT_EQ(std::get<LexError>(too_many).pos.column, 3u);
+  ASSERT_FALSE(too_many.ok());
+  EXPECT_EQ(too_many.error().message, "too many `#` in raw string delimiter (at most 255)");
+  EXPECT_EQ(too_many.error().pos.column, 3u);
   std::string most(255, '#');
   EXPECT_EQ(dump(lex_ok("r" + most + "\"a\"" + most).tokens), "L:r" + most + "\"a\"" + most);
 }
