@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "abi/corvel_core.h"
 #include "abi/wire.h"
@@ -77,11 +76,11 @@ struct Input {
 
 TokenStream lex_or_die(const std::string& source) {
   auto lexed = corvel::syntax::lex(source);
-  if (std::holds_alternative<corvel::syntax::LexError>(lexed)) {
+  if (!lexed) {
     std::fprintf(stderr, "bench input does not lex:\n%s\n", source.c_str());
     std::abort();
   }
-  return std::get<corvel::syntax::LexedSource>(std::move(lexed)).tokens;
+  return std::move(lexed->tokens);
 }
 
 const Input& input(std::string source) {
