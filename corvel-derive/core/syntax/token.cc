@@ -108,44 +108,21 @@ void TokenStream::open(Delimiter delim, SpanId span) {
   tokens_.push_back(t);
 }
 
-void TokenStream::close(SpanId span) {
-  if (open_stack_.empty()) return;
+Token TokenStream::link_close(Token close, std::uint32_t at) {
   std::uint32_t open_index = open_stack_.back();
   open_stack_.pop_back();
-  Token t;
-  t.kind = TokenKind::Close;
-  t.delim = tokens_[open_index].delim;
-  t.span = span;
-  t.partner = open_index;
-  tokens_[open_index].partner = static_cast<std::uint32_t>(tokens_.size());
-  tokens_.push_back(t);
+  close.delim = tokens_[open_index].delim;
+  close.partner = open_index;
+  tokens_[open_index].partner = at;
+  return close;
 }
 
-void TokenStream::push(const Token& token) {
-  switch (token.kind) {
-    case TokenKind::Ident:
-    case TokenKind::Punct:
-    case TokenKind::Literal:
-      tokens_.push_back(token);
-      return;
-    case TokenKind::Open: {
-      open(token.delim, token.span);
-      Token& t = tokens_.back();
-      t.verbatim = token.verbatim;
-      t.none_as_parens = token.none_as_parens;
-      t.none_flatten = token.none_flatten;
-      return;
-    }
-    case TokenKind::Close: {
-      if (open_stack_.empty()) return;
-      close(token.span);
-      Token& t = tokens_.back();
-      t.verbatim = token.verbatim;
-      t.none_as_parens = token.none_as_parens;
-      t.none_flatten = token.none_flatten;
-      return;
-    }
-  }
+void TokenStream::close(SpanId span) {
+  if (open_stack_.empty()) return;
+  Token t;
+  t.kind = TokenKind::Close;
+  t.span = span;
+  tokens_.push_back(link_close(t, static_cast<std::uint32_t>(tokens_.size())));
 }
 
 namespace {
@@ -163,6 +140,25 @@ inline Token group_record(const Token& t) {
 }
 
 }  // namespace
+
+void TokenStream::push(const Token& token) {
+  const auto at = static_cast<std::uint32_t>(tokens_.size());
+  switch (token.kind) {
+    case TokenKind::Ident:
+    case TokenKind::Punct:
+    case TokenKind::Literal:
+      tokens_.push_back(token);
+      return;
+    case TokenKind::Open:
+      open_stack_.push_back(at);
+      tokens_.push_back(group_record(token));
+      return;
+    case TokenKind::Close:
+      if (open_stack_.empty()) return;
+      tokens_.push_back(link_close(group_record(token), at));
+      return;
+  }
+}
 
 void TokenStream::append(const TokenStream& other, TokenRange range) {
   if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
@@ -188,13 +184,8 @@ void TokenStream::append(const TokenStream& other, TokenRange range) {
       t[w++] = group_record(t[r]);
     } else if (kind == TokenKind::Close) {
       if (open_stack_.empty()) continue;
-      std::uint32_t open_index = open_stack_.back();
-      open_stack_.pop_back();
-      Token close = group_record(t[r]);
-      close.delim = t[open_index].delim;
-      close.partner = open_index;
-      t[open_index].partner = w;
-      t[w++] = close;
+      t[w] = link_close(group_record(t[r]), w);
+      ++w;
     } else {
       if (w != r) t[w] = t[r];
       ++w;

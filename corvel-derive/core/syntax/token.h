@@ -170,6 +170,10 @@ class TokenStream {
   Span span_of(TokenRange range) const;
 
  private:
+  // Closes the innermost open group with `close`, the record to store at index `at`: links it
+  // and its open as partners and gives it the open's delimiter. A group must be open.
+  Token link_close(Token close, std::uint32_t at);
+
   std::vector<Token> tokens_;
   std::vector<std::uint32_t> open_stack_;
 };
