@@ -436,7 +436,7 @@ HostStream to_host(const syntax::TokenStream& tokens) {
   if (!matched || !entered.empty()) {
     for (std::uint32_t k = first; k < n; ++k) {
       if (records[k].kind == CV_TOKEN_OPEN) {
-        text[k] = records[k].span == syntax::kCallSite && records[k].delimiter != CV_DELIM_NONE;
+        text[k] = in_text(records[k], nullptr, false, text_of);
       } else if (records[k].kind == CV_TOKEN_CLOSE) {
         text[k] = false;
       }
