@@ -26,7 +26,8 @@ TokenStream make_eq(const Token& ule_name) {
 }
 
 // Ordering borrows the source type back, so companions sort as their source values do.
-TokenStream make_ord(const Token& name, const Token& ule_name, const TokenStream& from_companion) {
+TokenStream make_ord(const TokenStream& name, const Token& ule_name,
+                     const TokenStream& from_companion) {
   static const Template kOrd(R"(
     impl core::cmp::PartialOrd for #ule_name {
       fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
@@ -56,7 +57,7 @@ TokenStream make_map_kv(const Token& ule_name) {
   return kMapKv.expand({{"ule_name", ule_name}});
 }
 
-TokenStream make_serialize(const Token& name, const Token& ule_name,
+TokenStream make_serialize(const TokenStream& name, const Token& ule_name,
                            const TokenStream& from_companion, const TokenStream& serde_path) {
   static const Template kSerialize(R"(
     impl #serde_path::Serialize for #ule_name {
@@ -77,7 +78,7 @@ TokenStream make_serialize(const Token& name, const Token& ule_name,
 }
 
 // The boxed companion reads either kind of format; the borrowed one only borrows raw bytes.
-TokenStream make_deserialize(const Token& name, const Token& ule_name,
+TokenStream make_deserialize(const TokenStream& name, const Token& ule_name,
                              const TokenStream& serde_path) {
   static const Template kDeserialize(R"(
     impl<'de> #serde_path::Deserialize<'de> for corvel::__corvel_internal_reexport::boxed::Box< #ule_name> {
@@ -110,7 +111,7 @@ TokenStream make_deserialize(const Token& name, const Token& ule_name,
                               {"readable_error", readable_error}});
 }
 
-TokenStream make_debug(const Token& name, const Token& ule_name,
+TokenStream make_debug(const TokenStream& name, const Token& ule_name,
                        const TokenStream& from_companion) {
   static const Template kDebug(R"(
     impl core::fmt::Debug for #ule_name {
@@ -150,24 +151,24 @@ TokenStream make_hash(const Token& ule_name) {
 
 }  // namespace
 
-CompanionImpls make_companion_impls(const Token& name, const Token& ule_name,
+CompanionImpls make_companion_impls(const TokenStream& source, const Token& ule_name,
                                     const utils::CorvelAttrs& attrs) {
   static const Template kFromCompanion(
       "< #name as corvel::__corvel_internal_reexport::Tavlin< #ule_name>>");
   static const Template kSerdePath("corvel::__corvel_internal_reexport::serde");
   const TokenStream from_companion =
-      kFromCompanion.expand({{"name", name}, {"ule_name", ule_name}});
+      kFromCompanion.expand({{"name", source}, {"ule_name", ule_name}});
   const TokenStream serde_path = kSerdePath.expand({});
 
   CompanionImpls impls;
-  if (!attrs.skip_ord) impls.ord = make_ord(name, ule_name, from_companion);
+  if (!attrs.skip_ord) impls.ord = make_ord(source, ule_name, from_companion);
   impls.eq = make_eq(ule_name);
   if (!attrs.skip_map_kv) impls.map_kv = make_map_kv(ule_name);
   if (attrs.derive_serialize) {
-    impls.serialize = make_serialize(name, ule_name, from_companion, serde_path);
+    impls.serialize = make_serialize(source, ule_name, from_companion, serde_path);
   }
-  if (attrs.derive_deserialize) impls.deserialize = make_deserialize(name, ule_name, serde_path);
-  if (attrs.derive_debug) impls.debug = make_debug(name, ule_name, from_companion);
+  if (attrs.derive_deserialize) impls.deserialize = make_deserialize(source, ule_name, serde_path);
+  if (attrs.derive_debug) impls.debug = make_debug(source, ule_name, from_companion);
   if (!attrs.skip_to_owned) impls.to_owned = make_to_owned(ule_name);
   if (attrs.derive_hash) impls.hash = make_hash(ule_name);
   return impls;

@@ -18,9 +18,10 @@ struct CompanionImpls {
   syntax::TokenStream hash;         // only with derive_hash
 };
 
-/// The companion impls for `ule_name`, converting to `name` (named without arguments) where
-/// they need the source type. Never fails.
-CompanionImpls make_companion_impls(const syntax::Token& name, const syntax::Token& ule_name,
+/// The companion impls for `ule_name`, converting to the source type where they need it;
+/// `source` names that type in a path (`Name`, or `Name<'_>` for a struct with a lifetime).
+/// Never fails.
+CompanionImpls make_companion_impls(const syntax::TokenStream& source, const syntax::Token& ule_name,
                                     const utils::CorvelAttrs& attrs);
 
 }  // namespace corvel::make_varule

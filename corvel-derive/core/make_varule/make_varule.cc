@@ -202,6 +202,15 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
     static const Template kBound("<#lt>");
     lt_bound = kBound.expand({{"lt", *lifetime}});
   }
+  // The source type in the companion impls' paths: `Name<'_>` if it has a lifetime, which
+  // `elided_lifetimes_in_paths` (in `rust_2018_idioms`) wants spelled out at the user's name.
+  TokenStream source;
+  if (lifetime) {
+    static const Template kWithLifetime("#name<'_>");
+    source = kWithLifetime.expand({{"name", name}});
+  } else {
+    source.push(name);
+  }
 
   // In this order: the item, the companion and its getters, the encoder, the conversion
   // back, the VarULE impl and the companion's impls. Parts made as streams are appended as a
@@ -217,7 +226,7 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
                                          lifetime, input_span, attrs->skip_from))
       .append_to(out);
   varule::append_derive_impl(out, companion, unsized.varule_validator());
-  const CompanionImpls impls = make_companion_impls(name, ule_name, *attrs);
+  const CompanionImpls impls = make_companion_impls(source, ule_name, *attrs);
   for (const TokenStream* part : {&impls.ord, &impls.eq, &impls.map_kv, &impls.serialize,
                                   &impls.deserialize, &impls.debug, &impls.to_owned, &impls.hash}) {
     syntax::Fragment(*part).append_to(out);

@@ -160,9 +160,13 @@ std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {
   // `{vis} {setter} <{ty} as corvel::ule::AsULE>::ULE`, in two halves around the type: the
   // first carries the span of the type's first token, the second that of its last, so that
   // a type without a ULE form is underlined whole, in the companion and in everything
-  // generated from it, rather than reported at the macro.
+  // generated from it, rather than reported at the macro. Only `ule` keeps the call site:
+  // `unused_qualifications` passes over a path with a segment from the expansion, and would
+  // otherwise flag the user's field type in a module that imports `AsULE`; the path's ends,
+  // and with them every underline, stay where they were.
   static const Template kOpen("#vis #setter <");
-  static const Template kClose("as corvel::ule::AsULE>::ULE");
+  static const Template kClose("as corvel:: #ule ::AsULE>::ULE");
+  static const Token kUle = syntax::make_ident("ule");
   std::vector<TokenStream> declarations;
   declarations.reserve(fields.size());
   for (const FieldInfo& info : fields) {
@@ -171,7 +175,7 @@ std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {
     TokenStream declaration;
     kOpen.expand_into(declaration, {{"vis", info.vis()}, {"setter", setter}}, at.first);
     info.ty().append_to(declaration);
-    kClose.expand_into(declaration, {}, at.last);
+    kClose.expand_into(declaration, {{"ule", kUle}}, at.last);
     declarations.push_back(std::move(declaration));
   }
   return declarations;

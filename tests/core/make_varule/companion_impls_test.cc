@@ -134,11 +134,13 @@ TEST(CompanionImplsTest, EachSwitchGolden) {
       {"Hash", &A::derive_hash, kOrd, kEq, kMapKv, "", "", "", kToOwned, kHash},
   };
   const TokenStream names = testing::lex_or_die("Foo FooULE");
+  TokenStream source;
+  source.push(names[0]);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     utils::CorvelAttrs attrs;
     if (c.flag != nullptr) attrs.*c.flag = true;
-    const CompanionImpls impls = make_companion_impls(names[0], names[1], attrs);
+    const CompanionImpls impls = make_companion_impls(source, names[1], attrs);
     EXPECT_TOKENS(impls.ord, c.ord);
     EXPECT_TOKENS(impls.eq, c.eq);
     EXPECT_TOKENS(impls.map_kv, c.map_kv);
@@ -153,7 +155,9 @@ TEST(CompanionImplsTest, EachSwitchGolden) {
 // The companion keeps the span of the attribute argument, so errors in the impls point there.
 TEST(CompanionImplsTest, NamesKeepTheirSpans) {
   const TokenStream names = testing::lex_or_die("Foo FooULE");
-  const CompanionImpls impls = make_companion_impls(names[0], names[1], utils::CorvelAttrs{});
+  TokenStream source;
+  source.push(names[0]);
+  const CompanionImpls impls = make_companion_impls(source, names[1], utils::CorvelAttrs{});
   bool saw_name = false;
   for (const syntax::Token& token : impls.ord.tokens()) {
     if (token.is_ident("FooULE")) {

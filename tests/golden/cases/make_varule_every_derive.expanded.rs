@@ -137,9 +137,9 @@ impl core::cmp::PartialOrd for FooULE {
 
 impl core::cmp::Ord for FooULE {
     fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
-        let other = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(other);
-        <Foo as core::cmp::Ord>::cmp(&this, &other)
+        let this = <Foo<'_> as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
+        let other = <Foo<'_> as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(other);
+        <Foo<'_> as core::cmp::Ord>::cmp(&this, &other)
     }
 }
 
@@ -161,8 +161,8 @@ impl<'a> corvel::maps::CorvelMapKV<'a> for FooULE {
 impl corvel::__corvel_internal_reexport::serde::Serialize for FooULE {
     fn serialize<S>(&self, serializer: S) -> ::core::result::Result<S::Ok, S::Error> where S: corvel::__corvel_internal_reexport::serde::Serializer {
         if serializer.is_human_readable() {
-            let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
-            <Foo as corvel::__corvel_internal_reexport::serde::Serialize>::serialize(&this, serializer)
+            let this = <Foo<'_> as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
+            <Foo<'_> as corvel::__corvel_internal_reexport::serde::Serialize>::serialize(&this, serializer)
         } else {
             serializer.serialize_bytes(corvel::ule::VarULE::as_bytes(self))
         }
@@ -172,7 +172,7 @@ impl corvel::__corvel_internal_reexport::serde::Serialize for FooULE {
 impl<'de> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for corvel::__corvel_internal_reexport::boxed::Box<FooULE> {
     fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
         if deserializer.is_human_readable() {
-            let this = <Foo as corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
+            let this = <Foo<'_> as corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
             corvel::ule::try_encode_varule_to_box(&this).map_err(corvel::__corvel_internal_reexport::serde::de::Error::custom)
         } else {
             let deserialized = <&FooULE>::deserialize(deserializer)?;
@@ -194,8 +194,8 @@ impl<'a, 'de: 'a> corvel::__corvel_internal_reexport::serde::Deserialize<'de> fo
 
 impl core::fmt::Debug for FooULE {
     fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-        let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
-        <Foo as core::fmt::Debug>::fmt(&this, f)
+        let this = <Foo<'_> as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
+        <Foo<'_> as core::fmt::Debug>::fmt(&this, f)
     }
 }
 

@@ -156,9 +156,9 @@ impl core::cmp::PartialOrd for TinyULE {
 
 impl core::cmp::Ord for TinyULE {
     fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = <Tiny as corvel::__corvel_internal_reexport::Tavlin<TinyULE>>::tavlin_borrow(self);
-        let other = <Tiny as corvel::__corvel_internal_reexport::Tavlin<TinyULE>>::tavlin_borrow(other);
-        <Tiny as core::cmp::Ord>::cmp(&this, &other)
+        let this = <Tiny<'_> as corvel::__corvel_internal_reexport::Tavlin<TinyULE>>::tavlin_borrow(self);
+        let other = <Tiny<'_> as corvel::__corvel_internal_reexport::Tavlin<TinyULE>>::tavlin_borrow(other);
+        <Tiny<'_> as core::cmp::Ord>::cmp(&this, &other)
     }
 }
 

@@ -226,9 +226,9 @@ impl core::cmp::PartialOrd for RecordULE {
 
 impl core::cmp::Ord for RecordULE {
     fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = <Record as corvel::__corvel_internal_reexport::Tavlin<RecordULE>>::tavlin_borrow(self);
-        let other = <Record as corvel::__corvel_internal_reexport::Tavlin<RecordULE>>::tavlin_borrow(other);
-        <Record as core::cmp::Ord>::cmp(&this, &other)
+        let this = <Record<'_> as corvel::__corvel_internal_reexport::Tavlin<RecordULE>>::tavlin_borrow(self);
+        let other = <Record<'_> as corvel::__corvel_internal_reexport::Tavlin<RecordULE>>::tavlin_borrow(other);
+        <Record<'_> as core::cmp::Ord>::cmp(&this, &other)
     }
 }
 

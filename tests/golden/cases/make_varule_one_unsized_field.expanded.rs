@@ -137,9 +137,9 @@ impl core::cmp::PartialOrd for FooULE {
 
 impl core::cmp::Ord for FooULE {
     fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
-        let other = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(other);
-        <Foo as core::cmp::Ord>::cmp(&this, &other)
+        let this = <Foo<'_> as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(self);
+        let other = <Foo<'_> as corvel::__corvel_internal_reexport::Tavlin<FooULE>>::tavlin_borrow(other);
+        <Foo<'_> as core::cmp::Ord>::cmp(&this, &other)
     }
 }
 

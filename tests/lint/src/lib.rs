@@ -6,6 +6,10 @@
 
 #![cfg_attr(feature = "no_std", no_std)]
 #![warn(missing_docs)]
+// Lints outside the default set that many crates turn on: the generated code must not trip
+// them at the user's spans (a lifetime left out of `Name` in a path, `corvel::ule::AsULE` with
+// `AsULE` imported, as it is below).
+#![warn(rust_2018_idioms, unused_qualifications)]
 
 extern crate alloc;
 
