@@ -22,12 +22,16 @@ repo=$PWD
 rounds=5
 expand_rounds=11
 runtime_rounds=31
+# The run-time benchmarks run in this many fresh processes: a ratio of unlike work (a
+# validator against a copy, a parse against bincode) moves by up to 1.8x from one process to
+# the next (memory layout, the host's load), far outside one process's spread.
+runtime_runs=5
 core_reps=5
 # The trees measured: the --before one, the --tree ones, and this checkout ("after").
 trees=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --quick) rounds=1 expand_rounds=1 runtime_rounds=5 core_reps=1 ;;
+    --quick) rounds=1 expand_rounds=1 runtime_rounds=5 runtime_runs=1 core_reps=1 ;;
     --before) trees+=("before:$(realpath "$2")"); shift ;;
     --tree) trees+=("${2%%=*}:$(realpath "${2#*=}")"); shift ;;
     *) echo "usage: bench/run.sh [--quick] [--before DIR] [--tree LABEL=DIR ...]" >&2; exit 2 ;;
@@ -191,11 +195,12 @@ if [[ "$sections" == *" 4 "* ]]; then
 echo "== 4. generated code at run time" >&2
 CARGO_TARGET_DIR=$dir "$cargo" build --offline --quiet --release \
   --manifest-path bench/runtime/Cargo.toml
-taskset -c "$first_cpu" "$dir/release/corvel-runtime-bench" "$runtime_rounds" \
-  >"$results/runtime.tsv"
-if [[ -x "$dir/release/map_lookup" ]]; then
-  taskset -c "$first_cpu" "$dir/release/map_lookup" >"$results/map_lookup.txt"
-fi
+rm -f "$results"/runtime.*tsv "$results"/map_lookup.*txt
+for run in $(seq "$runtime_runs"); do
+  taskset -c "$first_cpu" "$dir/release/corvel-runtime-bench" "$runtime_rounds" \
+    >"$results/runtime.$run.tsv"
+  taskset -c "$first_cpu" "$dir/release/map_lookup" >"$results/map_lookup.$run.txt"
+done
 fi
 
 python3 bench/summarize.py "$results" --items "$items"

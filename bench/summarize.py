@@ -280,19 +280,7 @@ def main():
             lines += ["", "corvel-derive with the core at -O1 (this tree): "
                       f"{fmt(bextra['O1_vs_syn'])} of syn's, {fmt(bextra['O1_vs_serde'])} of "
                       "serde_derive's."]
-    if os.path.exists(path("runtime.tsv")):
-        lines += ["", "### Generated code at run time (release, inputs in L2)", "",
-                  "| figure | candidate | median per value | per-round ratio [IQR] | baseline |",
-                  "|---|---|---|---|---|"]
-        for line in open(path("runtime.tsv")):
-            f = line.rstrip("\n").split("\t")
-            if f[0] == "sizes":
-                lines += ["", "Input sizes: " + ", ".join(f[1:])]
-                continue
-            lines.append(f"| {f[0]} | {f[1]} | {f[2]} | {f[3]} [{f[4]}] ({f[5]}) | {f[6][3:]} |")
-    if os.path.exists(path("map_lookup.txt")):
-        lines += ["", "### Map lookup (`bench/runtime/src/bin/map_lookup.rs`)", "", "```"]
-        lines += open(path("map_lookup.txt")).read().rstrip().split("\n") + ["```"]
+    lines += runtime_tables(d)
     if os.path.exists(path("core.json")):
         heap = load(path("core_heap.json")) if os.path.exists(path("core_heap.json")) else None
         block, _, _ = core_table(load(path("core.json")), heap)
@@ -300,6 +288,61 @@ def main():
         if os.path.exists(path("instructions.tsv")):
             lines += instruction_table(path("instructions.tsv"))[0]
     print("\n".join(lines))
+
+
+def runtime_tables(results):
+    """The run-time tables from runtime.K.tsv and map_lookup.K.txt, one pair per process: each
+    figure is the median over the processes of that process's median per-round ratio, with
+    the lowest and highest process. Unlike work (a validator against a copy, a parse against
+    bincode) moves far more between processes than within one, so only this spread says what
+    a second run will see."""
+    runs = sorted(f for f in os.listdir(results) if f.startswith("runtime.") and f.endswith(".tsv"))
+    if not runs:
+        return []
+    ratios, times, sizes = {}, {}, ""
+    for name in runs:
+        for line in open(os.path.join(results, name)):
+            f = line.rstrip("\n").split("\t")
+            if f[0] == "sizes":
+                sizes = ", ".join(f[1:])
+                continue
+            key = (f[0], f[1], f[6][3:])
+            ratios.setdefault(key, []).append(float(f[3].rstrip("x")))
+            times.setdefault(key, []).append(float(f[2].split()[0]))
+    def processes(n):
+        return f"{n} process" + ("es" if n != 1 else "")
+
+    lines = ["", f"### Generated code at run time (release, inputs in L2, {processes(len(runs))})",
+             "",
+             "Each cell: the median over the processes of each process's median per-round "
+             "ratio [lowest–highest process] (processes).", "",
+             "| figure | candidate | time per value (median) | ratio to the baseline | baseline |",
+             "|---|---|---|---|---|"]
+    for (figure, candidate, baseline), values in ratios.items():
+        if candidate == baseline:
+            continue
+        ns = statistics.median(times[(figure, candidate, baseline)])
+        lines.append(f"| {figure} | {candidate} | {ns:.2f} ns | {fmt(values)} | {baseline} |")
+    if sizes:
+        lines += ["", "Input sizes: " + sizes]
+    maps = sorted(f for f in os.listdir(results) if f.startswith("map_lookup.") and f.endswith(".txt"))
+    figures = {}
+    for name in maps:
+        for line in open(os.path.join(results, name)):
+            f = line.rstrip("\n").split("\t")
+            if len(f) == 5 and f[1] != "btreemap":
+                # "btreemap/corvelmap 131.9x (IQR ...)": how many times faster than BTreeMap.
+                figures.setdefault(f[0], []).append(float(f[4].split()[1].rstrip("x")))
+            elif f[0].endswith("_sizes"):
+                figures.setdefault(f[0], " ".join(f[1:]))
+    if figures:
+        lines += ["", "### Map lookup (`bench/runtime/src/bin/map_lookup.rs`, "
+                  f"{processes(len(maps))})",
+                  "", "| figure | BTreeMap (bincode) time / CorvelMap time |", "|---|---|"]
+        for figure, values in figures.items():
+            cell = values if isinstance(values, str) else fmt(values, digits=1)
+            lines.append(f"| {figure} | {cell} |")
+    return lines
 
 
 if __name__ == "__main__":

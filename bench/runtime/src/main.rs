@@ -9,7 +9,9 @@
 //! takes about a millisecond. One untimed round warms up, then each round runs every
 //! candidate once, starting with a different one each round. Each line gives the median time
 //! per value and the median of the per-round ratios against the first candidate, with their
-//! interquartile range.
+//! interquartile range; generated code gets one more line against the hand-written check, the
+//! one ratio of like work (`bench/run.sh` runs the whole in several processes, since the
+//! others move from one process to the next).
 //!
 //! Usage: `corvel-runtime-bench [ROUNDS]` (default 31).
 
@@ -146,16 +148,25 @@ fn reps_for(run: &mut dyn FnMut()) -> usize {
 }
 
 fn report(figure: &str, names: &[&str], times: &[Vec<f64>], per: usize, unit: &str) {
-    for (name, t) in names.iter().zip(times) {
+    let line = |name: &str, t: &[f64], base: usize| {
         let (median, _, _) = quartiles(t);
-        let ratios: Vec<f64> = t.iter().zip(&times[0]).map(|(a, b)| a / b).collect();
+        let ratios: Vec<f64> = t.iter().zip(&times[base]).map(|(a, b)| a / b).collect();
         let (r, lo, hi) = quartiles(&ratios);
         println!(
             "{figure}\t{name}\t{:.2} ns/{unit}\t{r:.2}x\t{lo:.2}-{hi:.2}\t{} rounds\tof {}",
             median * 1e9 / per as f64,
             t.len(),
-            names[0]
+            names[base]
         );
+    };
+    for (name, t) in names.iter().zip(times) {
+        line(name, t, 0);
+    }
+    // Against the same check written by hand, the like-for-like figure: the ratios to a copy
+    // compare unlike work and move between processes far more than within one.
+    let find = |wanted: &str| names.iter().position(|name| *name == wanted);
+    if let (Some(generated), Some(by_hand)) = (find("generated"), find("by_hand")) {
+        line("generated", &times[generated], by_hand);
     }
 }
 

@@ -9,7 +9,8 @@
 //!   included);
 //! - `get_10000`: 10 000 lookups, half of them misses, in a map already loaded.
 //!
-//! Within a round every candidate runs once, in turn, after one untimed warm-up round.
+//! Within a round every candidate runs once, starting with a different one each round, after
+//! one untimed warm-up round.
 //! Each line gives the median time per run, the interquartile range of the times, and the
 //! median with the interquartile range of the per-round ratio against the first candidate.
 //!
@@ -65,17 +66,20 @@ impl Lcg {
 }
 
 /// The times of each candidate over `rounds` rounds, in seconds; within a round every
-/// candidate runs once, in turn, so that a slow spell of the machine hits them all alike.
+/// candidate runs once, starting with a different one each round, so that a slow spell of
+/// the machine hits them all alike.
 fn race(rounds: usize, candidates: &mut [&mut dyn FnMut() -> u64]) -> Vec<Vec<f64>> {
-    let mut times = vec![Vec::with_capacity(rounds); candidates.len()];
+    let n = candidates.len();
+    let mut times = vec![Vec::with_capacity(rounds); n];
     // One untimed round warms caches and faults in every buffer.
     for run in candidates.iter_mut() {
         black_box(run());
     }
-    for _ in 0..rounds {
-        for (i, run) in candidates.iter_mut().enumerate() {
+    for round in 0..rounds {
+        for k in 0..n {
+            let i = (round + k) % n;
             let start = Instant::now();
-            black_box(run());
+            black_box(candidates[i]());
             times[i].push(start.elapsed().as_secs_f64());
         }
     }
