@@ -295,12 +295,41 @@ void settle_groups(const CvToken* records, std::size_t n, bool* text) {
   }
 }
 
+// A run of the merged text costs the host about what eight identifiers or puncts built one by
+// one cost (a piece record, a group to unwrap, one more stream to join): shorter runs of them
+// are built as records instead. Literals stay in the text, being dearer to build.
+constexpr std::size_t kShortestRun = 8;
+
+// Takes out of the text the runs of identifiers and puncts too short to pay for themselves.
+// A run with neither a group nor a literal is all leaves, so nothing else in the text depends
+// on it: the records on both sides of it are built.
+void build_short_runs(const CvToken* records, std::size_t n, bool* text) {
+  std::size_t i = 0;
+  while (i < n) {
+    if (!text[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    bool cheap = true;
+    while (end < n && text[end]) {
+      cheap = cheap && (records[end].kind == CV_TOKEN_IDENT || records[end].kind == CV_TOKEN_PUNCT);
+      ++end;
+    }
+    if (cheap && end - i < kShortestRun) {
+      for (std::size_t k = i; k < end; ++k) text[k] = false;
+    }
+    i = end;
+  }
+}
+
 // The `HostStream` of `n` records with their decisions in `text`, groups settled (texts
 // given by `text_of`, `text_size` bytes in all); the records it keeps get offsets into the
 // stream's own text.
 template <typename TextOf>
 HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t text_size,
                  TextOf text_of) {
+  build_short_runs(records, n, text);
   // The texts are written through raw pointers into buffers of sizes no output exceeds
   // (each record adds at most its text and two characters to the merged text, each piece
   // two), then cut to what was written.

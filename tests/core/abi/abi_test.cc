@@ -176,19 +176,45 @@ TEST(HostStream, MergedTextAndRecordsGiveBackEveryToken) {
 }
 
 TEST(HostStream, OnlyPlainCallSiteTokensAreMerged) {
-  TokenStream t =
-      at_call_site(testing::lex_or_die("x / / y 'a ünïcode \"é\" 1.5 -1 a :: b { c } [ d ]"));
+  TokenStream t = at_call_site(
+      testing::lex_or_die("x / / y 'a p q ünïcode \"é\" 1.5 -1 a :: b { c } [ d ]"));
   t[t.size() - 2].span = 7;  // `d`, inside a bracket group
   abi::HostStream split = abi::split_for_host(abi::encode(t));
   // In the text: `x`, the lone `/`s, the lifetime, `- 1` (two tokens here), the path and the
   // brace group; the bracket group is built around `d`.
-  EXPECT_EQ(split.merged, "(x / / y 'a )(- 1 a :: b { c } )");
+  EXPECT_EQ(split.merged, "(x / / y 'a p q )(- 1 a :: b { c } )");
   std::string built;
   for (const CvToken& w : split.tokens) {
     built += w.kind == CV_TOKEN_PIECE ? "PIECE" : split.text.substr(w.text_offset, w.text_len);
     built += ' ';
   }
   EXPECT_EQ(built, "PIECE ünïcode \"é\" 1.5 PIECE  d  ");
+}
+
+// A run of the merged text costs the host a piece of its own: a short one of identifiers and
+// puncts between built tokens is built too, while a run with a literal or a group, or one long
+// enough, stays in the text.
+TEST(HostStream, ShortRunsOfWordsAndPunctsAreBuilt) {
+  struct Case {
+    const char* source;
+    std::vector<uint32_t> user;  // tokens with a span of their own
+    const char* merged;
+  };
+  const Case cases[] = {
+      {"A as corvel :: ule :: B C", {0, 7}, ""},
+      {"A :: ule :: B", {0, 1, 2, 5, 6}, ""},
+      {"A 0 C", {0, 2}, "(0 )"},
+      {"A x ( ) C", {0, 4}, "(x ( ) )"},
+      {"A a b c d e f g h C", {0, 9}, "(a b c d e f g h )"},
+      {"A a b c d e f g C", {0, 8}, ""},
+  };
+  for (const Case& c : cases) {
+    TokenStream t = at_call_site(testing::lex_or_die(c.source));
+    for (uint32_t i : c.user) t[i].span = 100 + i;
+    abi::HostStream split = abi::split_for_host(abi::encode(t));
+    EXPECT_EQ(split.merged, c.merged) << c.source;
+    EXPECT_EQ(abi::to_host(t).merged, c.merged) << c.source;
+  }
 }
 
 TEST(HostStream, SplitStraightFromTheStreamEqualsSplitOfItsEncoding) {
@@ -428,10 +454,12 @@ TEST(Tables, TheLexerTheParserThePrinterAndTheWireTakeTheKeywordClassesOfTheTabl
     EXPECT_EQ(!syntax::lex("r#" + word).ok(), no_raw) << word;
     // Wire: a raw identifier the host cannot make stays out of the merged text.
     const std::string raw_word = "r#" + word;
+    // (With a run after it long enough to be merged at all.)
     TokenStream raw;
     raw.push_ident(raw_word);
+    for (const char* filler : {"a", "b", "c", "d", "e", "f", "g", "h"}) raw.push_ident(filler);
     abi::HostStream split = abi::split_for_host(abi::encode(raw));
-    EXPECT_EQ(split.merged.empty(), no_raw) << word;
+    EXPECT_EQ(split.merged.find(raw_word) == std::string::npos, no_raw) << word;
     // Parser: of the keywords, only the path starts may be a segment of a type's path.
     if (syntax::is_keyword(row.text)) {
       bool parses = syntax::parse_item(testing::lex_or_die("struct S(x::" + word + ");")).ok();
