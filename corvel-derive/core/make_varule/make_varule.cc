@@ -197,16 +197,15 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
     getters = kGetters.expand({{"ule_name", ule_name}, {"getters", *methods}});
   }
 
+  // With a lifetime: `<'a>` for the encoder's impls, and the source type as the companion
+  // impls' paths name it, `Name<'_>`, which `elided_lifetimes_in_paths` (in
+  // `rust_2018_idioms`) wants spelled out at the user's name.
   std::optional<TokenStream> lt_bound;
-  if (lifetime) {
-    static const Template kBound("<#lt>");
-    lt_bound = kBound.expand({{"lt", *lifetime}});
-  }
-  // The source type in the companion impls' paths: `Name<'_>` if it has a lifetime, which
-  // `elided_lifetimes_in_paths` (in `rust_2018_idioms`) wants spelled out at the user's name.
   TokenStream source;
   if (lifetime) {
+    static const Template kBound("<#lt>");
     static const Template kWithLifetime("#name<'_>");
+    lt_bound = kBound.expand({{"lt", *lifetime}});
     source = kWithLifetime.expand({{"name", name}});
   } else {
     source.push(name);
