@@ -19,12 +19,15 @@ using corvel::syntax::TokenStream;
 
 // Sized field types of the plain structs, cycled; their ULE forms for the derives.
 constexpr const char* kPlainTypes[] = {"u32", "u16", "char", "u8", "i64", "u64"};
-constexpr const char* kUleTypes[] = {"<u32 as corvel::ule::AsULE>::ULE", "corvel::ule::RawBytesULE<2>",
-                                     "corvel::ule::CharULE", "u8", "<i64 as corvel::ule::AsULE>::ULE",
+constexpr const char* kUleTypes[] = {"<u32 as corvel::ule::AsULE>::ULE",
+                                     "corvel::ule::RawBytesULE<2>",
+                                     "corvel::ule::CharULE",
+                                     "u8",
+                                     "<i64 as corvel::ule::AsULE>::ULE",
                                      "[u8; 8]"};
 // Every fourth field of a make_varule struct is unsized; these kinds are cycled.
-constexpr const char* kUnsizedTypes[] = {"Cow<'a, str>", "Corvel<'a, u32>", "Vec<u8>", "String",
-                                         "VarCorvel<'a, str>", "&'a [u8]"};
+constexpr const char* kUnsizedTypes[] = {"Cow<'a, str>", "Corvel<'a, u32>",    "Vec<u8>",
+                                         "String",       "VarCorvel<'a, str>", "&'a [u8]"};
 
 // The Rust text of an item of `fields` fields for `macro`.
 std::string item_source(Macro macro, int fields) {
@@ -60,8 +63,9 @@ std::string item_source(Macro macro, int fields) {
 
 // A `#[repr(u8)]` enum of `variants` dataless variants (at most 256).
 std::string enum_source(int variants) {
-  std::string s = "#[repr(u8)]\n#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]\n"
-                  "pub enum Item {\n";
+  std::string s =
+      "#[repr(u8)]\n#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]\n"
+      "pub enum Item {\n";
   for (int i = 0; i < variants; ++i) {
     s += "    V" + std::to_string(i) + " = " + std::to_string(i) + ",\n";
   }
@@ -162,9 +166,8 @@ void register_all() {
     }
     const Input& small = input(item_source(macro, 3));
     std::string label = std::string("abi/") + name + "/fields:3";
-    benchmark::RegisterBenchmark(label.c_str(), [macro, &small](benchmark::State& s) {
-      run_abi(s, macro, small);
-    });
+    benchmark::RegisterBenchmark(
+        label.c_str(), [macro, &small](benchmark::State& s) { run_abi(s, macro, small); });
   }
   for (int variants : {4, 256}) {
     const Input& item = input(enum_source(variants));

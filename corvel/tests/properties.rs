@@ -404,10 +404,8 @@ fn float_slices_compare_as_their_bytes() {
             .collect();
         let owned: Vec<Corvel<f32>> = values.iter().map(Corvel::from).collect();
         let slices: Vec<&CorvelSlice<f32>> = owned.iter().map(|c| &**c).collect();
-        let nested: Vec<VarCorvel<CorvelSlice<f32>>> = values
-            .windows(2)
-            .map(VarCorvel::from)
-            .collect();
+        let nested: Vec<VarCorvel<CorvelSlice<f32>>> =
+            values.windows(2).map(VarCorvel::from).collect();
         for (x, y) in [(0, 1), (1, 2), (0, 2), (1, 0), (2, 1), (2, 0), (0, 0)] {
             let (a, b) = (slices[x], slices[y]);
             let equal_bytes = a.as_bytes() == b.as_bytes();

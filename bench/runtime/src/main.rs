@@ -82,7 +82,9 @@ fn validate_colours_by_hand(bytes: &[u8]) -> bool {
 
 /// The same check without an early exit per byte, which lets the compiler vectorise it.
 fn validate_colours_branch_free(bytes: &[u8]) -> bool {
-    bytes.iter().fold(true, |ok, &b| ok & matches!(b, 0 | 1 | 2 | 5))
+    bytes
+        .iter()
+        .fold(true, |ok, &b| ok & matches!(b, 0 | 1 | 2 | 5))
 }
 
 /// A small deterministic generator, so that every run validates the same bytes.
@@ -90,7 +92,10 @@ struct Lcg(u64);
 
 impl Lcg {
     fn next(&mut self) -> u32 {
-        self.0 = self.0.wrapping_mul(6364136223846793005).wrapping_add(1442695040888963407);
+        self.0 = self
+            .0
+            .wrapping_mul(6364136223846793005)
+            .wrapping_add(1442695040888963407);
         (self.0 >> 33) as u32
     }
     fn below(&mut self, n: u32) -> u32 {
@@ -179,7 +184,10 @@ fn bench(figure: &str, rounds: usize, per: usize, candidates: &mut [(&str, &mut 
 }
 
 fn main() {
-    let rounds: usize = std::env::args().nth(1).and_then(|a| a.parse().ok()).unwrap_or(31);
+    let rounds: usize = std::env::args()
+        .nth(1)
+        .and_then(|a| a.parse().ok())
+        .unwrap_or(31);
     let mut rng = Lcg(0x5eed);
 
     // 1. 25,600 `RecordULE` values (256 KiB): generated validator, copy, hand-written one.
@@ -207,7 +215,9 @@ fn main() {
             ("generated", &mut || {
                 ok.set(ok.get() & RecordULE::validate_bytes(black_box(&bytes)).is_ok())
             }),
-            ("by_hand", &mut || ok.set(ok.get() & validate_records_by_hand(black_box(&bytes)))),
+            ("by_hand", &mut || {
+                ok.set(ok.get() & validate_records_by_hand(black_box(&bytes)))
+            }),
         ],
     );
     assert!(ok.get() && copy == bytes);
@@ -230,7 +240,9 @@ fn main() {
             ("generated", &mut || {
                 ok.set(ok.get() & ColourULE::validate_bytes(black_box(&bytes)).is_ok())
             }),
-            ("by_hand", &mut || ok.set(ok.get() & validate_colours_by_hand(black_box(&bytes)))),
+            ("by_hand", &mut || {
+                ok.set(ok.get() & validate_colours_by_hand(black_box(&bytes)))
+            }),
             ("branch_free", &mut || {
                 ok.set(ok.get() & validate_colours_branch_free(black_box(&bytes)))
             }),
@@ -257,8 +269,10 @@ fn main() {
                 sums.borrow_mut().push(sum);
             }),
             ("from_unaligned", &mut || {
-                let sum: u64 =
-                    black_box(companions).iter().map(|&c| Colour::from_unaligned(c) as u64).sum();
+                let sum: u64 = black_box(companions)
+                    .iter()
+                    .map(|&c| Colour::from_unaligned(c) as u64)
+                    .sum();
                 sums.borrow_mut().push(sum);
             }),
         ],
@@ -271,7 +285,9 @@ fn main() {
         .map(|_| OwnedPerson {
             age: rng.below(100) as u8,
             id: rng.next(),
-            name: (0..4 + rng.below(12)).map(|_| char::from(b'a' + rng.below(26) as u8)).collect(),
+            name: (0..4 + rng.below(12))
+                .map(|_| char::from(b'a' + rng.below(26) as u8))
+                .collect(),
             tags: (0..rng.below(5)).map(|_| rng.next()).collect(),
         })
         .collect();
@@ -293,7 +309,10 @@ fn main() {
         view.iter()
             .map(|p| {
                 let tags: u64 = p.tags().iter().map(u64::from).sum();
-                u64::from(p.age) + u64::from(u32::from_unaligned(p.id)) + p.name().len() as u64 + tags
+                u64::from(p.age)
+                    + u64::from(u32::from_unaligned(p.id))
+                    + p.name().len() as u64
+                    + tags
             })
             .sum()
     };
@@ -321,7 +340,9 @@ fn main() {
                     bincode::deserialize(black_box(&bincode_bytes)).expect("bincode decodes");
                 sums.borrow_mut().push(read_owned(&values));
             }),
-            ("read_in_place", &mut || sums.borrow_mut().push(read_in_place(black_box(&parsed)))),
+            ("read_in_place", &mut || {
+                sums.borrow_mut().push(read_in_place(black_box(&parsed)))
+            }),
             ("parse_and_read", &mut || {
                 let view: VarCorvel<PersonULE, Index32> =
                     VarCorvel::parse_bytes(black_box(&var_bytes)).expect("valid bytes");

@@ -23,10 +23,8 @@ syntax::TokenStream generate(Macro macro, syntax::TokenStream argument, syntax::
   syntax::Result<syntax::Item> parsed = syntax::parse_item(std::move(item));
   if (!parsed.ok()) return syntax::to_compile_error(parsed.error());
   switch (macro) {
-    case Macro::UleDerive:
-      return ule::derive_impl(parsed.value());
-    case Macro::VarUleDerive:
-      return varule::derive_impl(parsed.value(), std::nullopt);
+    case Macro::UleDerive: return ule::derive_impl(parsed.value());
+    case Macro::VarUleDerive: return varule::derive_impl(parsed.value(), std::nullopt);
     case Macro::MakeUle:
     case Macro::MakeVarUle: {
       syntax::Result<syntax::TokenIndex> name = syntax::parse_ident(argument);

@@ -21,7 +21,7 @@ struct CompanionImpls {
 /// The companion impls for `ule_name`, converting to the source type where they need it;
 /// `source` names that type in a path (`Name`, or `Name<'_>` for a struct with a lifetime).
 /// Never fails.
-CompanionImpls make_companion_impls(const syntax::TokenStream& source, const syntax::Token& ule_name,
-                                    const utils::CorvelAttrs& attrs);
+CompanionImpls make_companion_impls(const syntax::TokenStream& source,
+                                    const syntax::Token& ule_name, const utils::CorvelAttrs& attrs);
 
 }  // namespace corvel::make_varule

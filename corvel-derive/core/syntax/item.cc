@@ -6,9 +6,8 @@
 namespace corvel::syntax {
 
 bool Generics::has_lifetime() const {
-  return std::any_of(params.begin(), params.end(), [](const GenericParam& p) {
-    return p.kind == GenericParam::Kind::Lifetime;
-  });
+  return std::any_of(params.begin(), params.end(),
+                     [](const GenericParam& p) { return p.kind == GenericParam::Kind::Lifetime; });
 }
 
 bool Generics::has_type_or_const() const {

@@ -20,7 +20,7 @@ struct Attribute {
   std::vector<TokenIndex> segments;  // each path segment's identifier
   ArgsKind args_kind = ArgsKind::None;
   TokenIndex args_group;  // Delimited: the argument group's Open token
-  TokenRange args;  // Delimited: the tokens inside the group; NameValue: the tokens after `=`
+  TokenRange args;        // Delimited: the tokens inside the group; NameValue: the tokens after `=`
 };
 
 /// `pub`, `pub(crate)`, `pub(super)`, `pub(self)`, `pub(in path)`; empty when inherited.
@@ -48,10 +48,10 @@ struct PathSegment {
   enum class ArgsKind : std::uint8_t { None, Angle, Paren };
   TokenIndex ident;
   ArgsKind args_kind = ArgsKind::None;
-  TokenRange args_tokens;          // `<...>` or `(...) -> R`, delimiters included
-  std::vector<GenericArg> args;    // Angle only
-  std::vector<TypeId> inputs;      // Paren only
-  TypeId output = kNoType;         // Paren only, when `-> R` is present
+  TokenRange args_tokens;        // `<...>` or `(...) -> R`, delimiters included
+  std::vector<GenericArg> args;  // Angle only
+  std::vector<TypeId> inputs;    // Paren only
+  TypeId output = kNoType;       // Paren only, when `-> R` is present
 };
 
 /// A type expression.
@@ -77,7 +77,7 @@ struct TypeNode {
   TokenRange tokens;
 
   // Path
-  bool qualified = false;        // <QSelf as Trait>::...
+  bool qualified = false;  // <QSelf as Trait>::...
   TypeId qself = kNoType;
   bool leading_colon = false;
   std::vector<PathSegment> segments;
@@ -99,8 +99,8 @@ struct GenericParam {
   enum class Kind : std::uint8_t { Lifetime, Type, Const };
   Kind kind = Kind::Type;
   std::vector<Attribute> attrs;
-  TokenRange tokens;  // the whole parameter, attributes included
-  TokenRange name;    // `'a` (two tokens) or `T` or `N`
+  TokenRange tokens;       // the whole parameter, attributes included
+  TokenRange name;         // `'a` (two tokens) or `T` or `N`
   bool has_colon = false;  // `'a:` / `T:` written (bounds may still be empty)
   TokenRange bounds;       // tokens after the colon, before any default
 };
@@ -138,7 +138,7 @@ struct Variant {
   TokenIndex name;
   Fields fields;
   std::optional<TokenRange> discriminant;  // the expression after `=`
-  TokenRange tokens;  // attributes through the discriminant
+  TokenRange tokens;                       // attributes through the discriminant
 };
 
 enum class ItemKind : std::uint8_t { Struct, Enum, Union };
@@ -155,7 +155,7 @@ struct Item {
   Fields fields;                  // Struct and Union
   std::vector<Variant> variants;  // Enum
   TokenIndex variants_group;      // Open token of the variant group
-  std::vector<TypeNode> types;  // every type node of the item, addressed by TypeId
+  std::vector<TypeNode> types;    // every type node of the item, addressed by TypeId
 
   /// Ranges left out when the item is printed back (removed attributes).
   std::vector<TokenRange> removed;

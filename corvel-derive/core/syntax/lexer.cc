@@ -45,8 +45,8 @@ Decoded decode_utf8(std::string_view s, std::size_t i) {
     return {cp, 3};
   }
   if (b0 >= 0xF0 && b0 <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-    char32_t cp = ((b0 & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) |
-                  ((byte(i + 2) & 0x3F) << 6) | (byte(i + 3) & 0x3F);
+    char32_t cp = ((b0 & 0x07) << 18) | ((byte(i + 1) & 0x3F) << 12) | ((byte(i + 2) & 0x3F) << 6) |
+                  (byte(i + 3) & 0x3F);
     if (cp < 0x10000 || cp > 0x10FFFF) return {};
     return {cp, 4};
   }

@@ -70,9 +70,18 @@ std::optional<std::uint64_t> integer_literal_value(std::string_view text) {
   std::size_t i = 0;
   if (text.size() >= 2 && text[0] == '0') {
     switch (text[1]) {
-      case 'x': radix = 16; i = 2; break;
-      case 'o': radix = 8; i = 2; break;
-      case 'b': radix = 2; i = 2; break;
+      case 'x':
+        radix = 16;
+        i = 2;
+        break;
+      case 'o':
+        radix = 8;
+        i = 2;
+        break;
+      case 'b':
+        radix = 2;
+        i = 2;
+        break;
       default: break;
     }
   }

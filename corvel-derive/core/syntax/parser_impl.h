@@ -25,8 +25,7 @@ inline bool is_path_keyword(std::string_view text) { return in_keyword_class<kPa
 // rule that fails records the first error and returns false (or kNoType).
 class Parser {
  public:
-  explicit Parser(Item& item)
-      : item_(item), end_(static_cast<std::uint32_t>(item.tokens.size())) {}
+  explicit Parser(Item& item) : item_(item), end_(static_cast<std::uint32_t>(item.tokens.size())) {}
 
   Status run();
 

@@ -99,8 +99,7 @@ TypeId Parser::parse_type(bool allow_plus) {
       if (peek_path_start()) return parse_path_type(allow_plus);
       break;
     case TokenKind::Literal:
-    case TokenKind::Close:
-      break;
+    case TokenKind::Close: break;
   }
   expected("type");
   return kNoType;
@@ -409,8 +408,7 @@ bool Parser::parse_generic_arg(GenericArg& arg) {
       // `Name = ..` and `Name: ..` need a bare name, perhaps with generic arguments.
       const TypeNode& name = item_.type(ty);
       if (name.kind != TypeNode::Kind::Path || name.qualified || name.leading_colon ||
-          name.segments.size() != 1 ||
-          name.segments[0].args_kind == PathSegment::ArgsKind::Paren ||
+          name.segments.size() != 1 || name.segments[0].args_kind == PathSegment::ArgsKind::Paren ||
           !tok(name.tokens.begin).is_ident()) {
         return expected("`,` or `>`");
       }
@@ -473,8 +471,7 @@ bool Parser::starts_const_arg() const {
   }
   if (i >= end_) return false;
   const Token& t = tok(i);
-  if (t.is_literal() || t.is_ident("true") || t.is_ident("false") ||
-      t.is_open(Delimiter::Brace)) {
+  if (t.is_literal() || t.is_ident("true") || t.is_ident("false") || t.is_open(Delimiter::Brace)) {
     return true;
   }
   return t.is_punct('-') && i + 1 < end_ && tok(i + 1).is_literal();

@@ -146,9 +146,7 @@ void TokenStream::push(const Token& token) {
   switch (token.kind) {
     case TokenKind::Ident:
     case TokenKind::Punct:
-    case TokenKind::Literal:
-      tokens_.push_back(token);
-      return;
+    case TokenKind::Literal: tokens_.push_back(token); return;
     case TokenKind::Open:
       open_stack_.push_back(at);
       tokens_.push_back(group_record(token));

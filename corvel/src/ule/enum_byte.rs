@@ -31,7 +31,10 @@ impl<E> EnumByte<E> {
     /// without fields: code that converts the value back to `E` reinterprets the byte.
     #[inline]
     pub const unsafe fn new_unchecked(byte: u8) -> Self {
-        Self { byte, enum_type: PhantomData }
+        Self {
+            byte,
+            enum_type: PhantomData,
+        }
     }
 
     /// The byte: a discriminant of `E`.

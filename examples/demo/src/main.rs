@@ -71,18 +71,36 @@ fn section(title: &str) {
 
 fn main() {
     section("#[derive(ULE)] Rgb");
-    let colours = [Rgb { r: 255, g: 128, b: 0 }, Rgb { r: 1, g: 2, b: 3 }];
+    let colours = [
+        Rgb {
+            r: 255,
+            g: 128,
+            b: 0,
+        },
+        Rgb { r: 1, g: 2, b: 3 },
+    ];
     let bytes = Rgb::slice_as_bytes(&colours);
     println!("values:     {colours:?}");
     println!("bytes:      {}", hex(bytes));
     let view = Rgb::parse_bytes(bytes).expect("valid bytes");
     println!("read back:  {view:?}");
-    println!("truncated:  {:?}", Rgb::parse_bytes(&bytes[..5]).map(|_| ()));
+    println!(
+        "truncated:  {:?}",
+        Rgb::parse_bytes(&bytes[..5]).map(|_| ())
+    );
 
     section("#[make_ule(PointULE)] Point");
     let points = [
-        Point { x: 7, y: -2, tag: 'a' },
-        Point { x: 70_000, y: 300, tag: '€' },
+        Point {
+            x: 7,
+            y: -2,
+            tag: 'a',
+        },
+        Point {
+            x: 70_000,
+            y: 300,
+            tag: '€',
+        },
     ];
     let stored: Corvel<Point> = Corvel::from(&points[..]);
     println!("values:     {points:?}");
@@ -96,7 +114,10 @@ fn main() {
     let end = corrupted.len();
     corrupted[end - 3..].copy_from_slice(&[0x00, 0xd8, 0x00]);
     println!("corrupted:  {}", hex(&corrupted));
-    println!("validation: {:?}", Corvel::<Point>::parse_bytes(&corrupted).map(|_| ()));
+    println!(
+        "validation: {:?}",
+        Corvel::<Point>::parse_bytes(&corrupted).map(|_| ())
+    );
 
     section("#[make_ule(ShapeULE)] Shape");
     let shapes = [Shape::Circle, Shape::Star, Shape::Square];
@@ -104,8 +125,15 @@ fn main() {
     println!("values:     {shapes:?}");
     println!("bytes:      {}", hex(stored.as_bytes()));
     println!("read back:  {:?}", stored.iter().collect::<Vec<_>>());
-    println!("from byte:  5 -> {:?}, 2 -> {:?}", Shape::new_from_u8(5), Shape::new_from_u8(2));
-    println!("validation: {:?}", Corvel::<Shape>::parse_bytes(&[0, 2, 5]).map(|_| ()));
+    println!(
+        "from byte:  5 -> {:?}, 2 -> {:?}",
+        Shape::new_from_u8(5),
+        Shape::new_from_u8(2)
+    );
+    println!(
+        "validation: {:?}",
+        Corvel::<Shape>::parse_bytes(&[0, 2, 5]).map(|_| ())
+    );
 
     section("#[derive(VarULE)] Label");
     let mut label_bytes = 42u32.to_le_bytes().to_vec();
@@ -121,12 +149,23 @@ fn main() {
     let mut corrupted = label_bytes.clone();
     corrupted[5] = 0xff;
     println!("corrupted:  {}", hex(&corrupted));
-    println!("validation: {:?}", Label::parse_bytes(&corrupted).map(|_| ()));
+    println!(
+        "validation: {:?}",
+        Label::parse_bytes(&corrupted).map(|_| ())
+    );
 
     section("#[make_varule(PersonULE)] Person");
     let people = vec![
-        Person { age: 31, name: Cow::Borrowed("Ada"), tags: Corvel::from(&[1u32, 2][..]) },
-        Person { age: 7, name: Cow::Borrowed("Bo"), tags: Corvel::new() },
+        Person {
+            age: 31,
+            name: Cow::Borrowed("Ada"),
+            tags: Corvel::from(&[1u32, 2][..]),
+        },
+        Person {
+            age: 7,
+            name: Cow::Borrowed("Bo"),
+            tags: Corvel::new(),
+        },
     ];
     let stored: VarCorvel<PersonULE> = VarCorvel::from(&people[..]);
     println!("values:     {people:?}");
@@ -147,5 +186,8 @@ fn main() {
     let last = corrupted.len() - 1;
     corrupted.truncate(last);
     println!("truncated:  {}", hex(&corrupted));
-    println!("validation: {:?}", PersonULE::parse_bytes(&corrupted).map(|_| ()));
+    println!(
+        "validation: {:?}",
+        PersonULE::parse_bytes(&corrupted).map(|_| ())
+    );
 }

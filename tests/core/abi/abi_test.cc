@@ -176,8 +176,8 @@ TEST(HostStream, MergedTextAndRecordsGiveBackEveryToken) {
 }
 
 TEST(HostStream, OnlyPlainCallSiteTokensAreMerged) {
-  TokenStream t = at_call_site(
-      testing::lex_or_die("x / / y 'a p q ünïcode \"é\" 1.5 -1 a :: b { c } [ d ]"));
+  TokenStream t =
+      at_call_site(testing::lex_or_die("x / / y 'a p q ünïcode \"é\" 1.5 -1 a :: b { c } [ d ]"));
   t[t.size() - 2].span = 7;  // `d`, inside a bracket group
   abi::HostStream split = abi::split_for_host(abi::encode(t));
   // In the text: `x`, the lone `/`s, the lifetime, `- 1` (two tokens here), the path and the

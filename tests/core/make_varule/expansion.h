@@ -29,8 +29,9 @@ inline std::vector<syntax::TokenStream> split_items(const syntax::TokenStream& o
     current.push(token);
     if (token.is_open()) ++depth;
     if (token.is_close()) --depth;
-    const bool ends = depth == 0 && ((token.is_close() && token.delim == syntax::Delimiter::Brace) ||
-                                     token.is_punct(';'));
+    const bool ends =
+        depth == 0 &&
+        ((token.is_close() && token.delim == syntax::Delimiter::Brace) || token.is_punct(';'));
     if (!ends) continue;
     items.push_back(std::move(current));
     current = syntax::TokenStream();

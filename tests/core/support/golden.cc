@@ -70,8 +70,7 @@ std::vector<CompileError> compile_errors(const syntax::TokenStream& out) {
   const auto n = static_cast<std::uint32_t>(out.size());
   for (std::uint32_t i = 0; i + 2 < n; ++i) {
     if (!out[i].is_ident("compile_error") || !out[i + 1].is_punct('!') ||
-        !out[i + 2].is_open(syntax::Delimiter::Brace) || i + 3 >= n ||
-        !out[i + 3].is_literal()) {
+        !out[i + 2].is_open(syntax::Delimiter::Brace) || i + 3 >= n || !out[i + 3].is_literal()) {
       continue;
     }
     // The literal holds an escaped message; undo the escapes we write.
@@ -91,8 +90,7 @@ std::vector<CompileError> compile_errors(const syntax::TokenStream& out) {
   return errors;
 }
 
-::testing::AssertionResult IsOnlyCompileError(const syntax::TokenStream& out,
-                                              CompileError* error) {
+::testing::AssertionResult IsOnlyCompileError(const syntax::TokenStream& out, CompileError* error) {
   std::vector<CompileError> errors = compile_errors(out);
   // `::core::compile_error! { "..." }` is exactly 10 tokens.
   if (errors.size() != 1 || out.size() != 10 || !out[0].is_punct(':')) {

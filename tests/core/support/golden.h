@@ -37,4 +37,5 @@ std::vector<CompileError> compile_errors(const syntax::TokenStream& out);
 
 }  // namespace corvel::testing
 
-#define EXPECT_TOKENS(actual, expected) EXPECT_TRUE(::corvel::testing::TokensEq((actual), (expected)))
+#define EXPECT_TOKENS(actual, expected) \
+  EXPECT_TRUE(::corvel::testing::TokensEq((actual), (expected)))

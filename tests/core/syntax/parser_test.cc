@@ -25,8 +25,7 @@ std::string describe_type(const Item& item, TypeId id);
 std::string describe_args(const Item& item, const PathSegment& segment) {
   std::string out;
   switch (segment.args_kind) {
-    case PathSegment::ArgsKind::None:
-      return out;
+    case PathSegment::ArgsKind::None: return out;
     case PathSegment::ArgsKind::Angle: {
       out += '<';
       for (std::size_t i = 0; i < segment.args.size(); ++i) {
@@ -156,7 +155,9 @@ std::string dump(const Item& item) {
   switch (item.fields.kind) {
     case Fields::Kind::Named: out += "named\n"; break;
     case Fields::Kind::Unnamed: out += "unnamed\n"; break;
-    case Fields::Kind::Unit: if (item.kind != ItemKind::Enum) out += "unit\n"; break;
+    case Fields::Kind::Unit:
+      if (item.kind != ItemKind::Enum) out += "unit\n";
+      break;
   }
   dump_fields(item, item.fields, "  ", out);
   for (const Variant& variant : item.variants) {
@@ -500,8 +501,8 @@ TEST(ParseItem, InvisibleGroupsAroundTypesAreSeenThrough) {
 }
 
 TEST(ParseItem, InvisibleGroupsElsewhere) {
-  Item item = parse_invisible_or_die(
-      "#[« repr(C) »] « pub(crate) » struct S { « » a: u8, « pub » b: u8 }");
+  Item item =
+      parse_invisible_or_die("#[« repr(C) »] « pub(crate) » struct S { « » a: u8, « pub » b: u8 }");
   EXPECT_EQ(dump(item),
             "attr repr list(C)\nvis pub ( crate )\nstruct S\nnamed\n  field a: path(u8)\n"
             "  field [pub] b: path(u8)\n");

@@ -111,8 +111,8 @@ TEST(ExtractAttributesCommonTest, RemovesOnlyHelperAttributes) {
 }
 
 TEST(ExtractAttributesCommonTest, RemovesHelperAttributesEvenWhenRefusing) {
-  Item item = parse(
-      "#[corvel::derive(Debug)] #[derive(Clone)] #[corvel::nonsense] struct S { a: u8 }");
+  Item item =
+      parse("#[corvel::derive(Debug)] #[derive(Clone)] #[corvel::nonsense] struct S { a: u8 }");
   ASSERT_FALSE(extract_attributes_common(item, item.span(), kUle).ok());
   EXPECT_TOKENS(item.print(), "#[derive(Clone)] struct S { a: u8 }");
   EXPECT_EQ(item.attrs.size(), 1u);
@@ -128,8 +128,7 @@ TEST(ExtractAttributesCommonTest, RefusesInCheckOrder) {
   };
   const Case cases[] = {
       {"#[corvel::derive]", kUle,
-       "#[corvel::derive(..)] takes in a comma separated list of identifiers",
-       "#[corvel::derive]"},
+       "#[corvel::derive(..)] takes in a comma separated list of identifiers", "#[corvel::derive]"},
       // Every list is read; the last unreadable one is reported.
       {"#[corvel::derive(a::b)] #[corvel::derive(Debug)] #[corvel::derive = x]", kUle,
        "#[corvel::derive(..)] takes in a comma separated list of identifiers",
@@ -149,20 +148,16 @@ TEST(ExtractAttributesCommonTest, RefusesInCheckOrder) {
        "#[corvel::skip_derive(1)]"},
       // Argument lists are read before leftovers and before option words.
       {"#[corvel::skip_derive(self)] #[corvel::derive]", kUle,
-       "#[corvel::derive(..)] takes in a comma separated list of identifiers",
-       "#[corvel::derive]"},
+       "#[corvel::derive(..)] takes in a comma separated list of identifiers", "#[corvel::derive]"},
       {"#[corvel::nonsense] #[corvel::derive]", kUle,
-       "#[corvel::derive(..)] takes in a comma separated list of identifiers",
-       "#[corvel::derive]"},
+       "#[corvel::derive(..)] takes in a comma separated list of identifiers", "#[corvel::derive]"},
       {"#[corvel::format(a)] #[corvel::format(b)]", kVarule,
        "Can only specify a single VarCorvelFormat via #[corvel::format(..)]",
        "#[corvel::format(b)]"},
       {"#[corvel::format(a)] #[corvel::format]", kUle,
-       "Can only specify a single VarCorvelFormat via #[corvel::format(..)]",
-       "#[corvel::format]"},
+       "Can only specify a single VarCorvelFormat via #[corvel::format(..)]", "#[corvel::format]"},
       {"#[corvel::format]", kVarule,
-       "#[corvel::format(..)] takes in a comma separated list of identifiers",
-       "#[corvel::format]"},
+       "#[corvel::format(..)] takes in a comma separated list of identifiers", "#[corvel::format]"},
       {"#[corvel::format = \"x\"] #[corvel::format(y)]", kVarule,
        "#[corvel::format(..)] takes in a comma separated list of identifiers",
        "#[corvel::format = \"x\"]"},
@@ -182,8 +177,7 @@ TEST(ExtractAttributesCommonTest, RefusesInCheckOrder) {
       {"#[corvel::skip_derive(Ord, From)]", kUle,
        "Found unknown derive attribute for #[make_ule]: #[corvel::skip_derive(From)]", "From"},
       {"#[corvel::skip_derive(Debug)]", kVarule,
-       "Found unknown derive attribute for #[make_varule]: #[corvel::skip_derive(Debug)]",
-       "Debug"},
+       "Found unknown derive attribute for #[make_varule]: #[corvel::skip_derive(Debug)]", "Debug"},
       {"#[corvel::format(Index32)] #[corvel::skip_derive(Hash)]", kUle,
        "Found unknown derive attribute for #[make_ule]: #[corvel::skip_derive(Hash)]", "Hash"},
       {"#[corvel::format(a, b)]", kUle,

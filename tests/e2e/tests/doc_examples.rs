@@ -14,7 +14,10 @@ mod ule_derive {
     }
 
     fn main() {
-        let entry = Entry { id: 7u32.to_unaligned(), flag: true };
+        let entry = Entry {
+            id: 7u32.to_unaligned(),
+            flag: true,
+        };
         let bytes = Entry::slice_as_bytes(&[entry, entry]).to_vec();
         assert_eq!(bytes, [7, 0, 0, 0, 1, 7, 0, 0, 0, 1]);
 
@@ -81,14 +84,28 @@ mod make_ule {
     }
 
     fn main() {
-        let points = [Point { x: 7, y: -2, tag: 'a' }, Point { x: 1, y: 3, tag: '€' }];
+        let points = [
+            Point {
+                x: 7,
+                y: -2,
+                tag: 'a',
+            },
+            Point {
+                x: 1,
+                y: 3,
+                tag: '€',
+            },
+        ];
         let stored: Corvel<Point> = Corvel::from(&points[..]);
         // Each point is 4 + 2 + 3 bytes, without padding.
         assert_eq!(stored.as_bytes().len(), 18);
         let view: Corvel<Point> = Corvel::parse_bytes(stored.as_bytes()).unwrap();
         assert_eq!(view.get(1), Some(points[1]));
         assert!(points[1].to_unaligned() < points[0].to_unaligned());
-        assert_eq!(format!("{:?}", points[0].to_unaligned()), "Point { x: 7, y: -2, tag: 'a' }");
+        assert_eq!(
+            format!("{:?}", points[0].to_unaligned()),
+            "Point { x: 7, y: -2, tag: 'a' }"
+        );
 
         let shapes: Corvel<Shape> = Corvel::from(&[Shape::Star, Shape::Circle][..]);
         assert_eq!(shapes.as_bytes(), &[5, 0]);
@@ -110,7 +127,9 @@ mod make_varule {
     use corvel::{Corvel, VarCorvel};
 
     #[corvel::make_varule(PersonULE)]
-    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug, serde::Serialize, serde::Deserialize)]
+    #[derive(
+        Clone, PartialEq, Eq, PartialOrd, Ord, Debug, serde::Serialize, serde::Deserialize,
+    )]
     #[corvel::derive(Debug, Serialize, Deserialize)]
     pub struct Person<'a> {
         pub age: u8,
@@ -122,8 +141,16 @@ mod make_varule {
 
     fn main() {
         let people = [
-            Person { age: 31, name: Cow::Borrowed("Ada"), scores: Corvel::from(&[9u32, 7][..]) },
-            Person { age: 7, name: Cow::Borrowed("Bo"), scores: Corvel::from(&[][..]) },
+            Person {
+                age: 31,
+                name: Cow::Borrowed("Ada"),
+                scores: Corvel::from(&[9u32, 7][..]),
+            },
+            Person {
+                age: 7,
+                name: Cow::Borrowed("Bo"),
+                scores: Corvel::from(&[][..]),
+            },
         ];
         let stored: VarCorvel<PersonULE> = VarCorvel::from(&people[..]);
 
@@ -208,7 +235,11 @@ mod readme_quickstart {
 
     fn main() {
         let points: Corvel<Point> = Corvel::from(&[Point { x: 1, y: -1 }][..]);
-        let people = [Person { age: 7, name: "Bo".into(), scores: Corvel::from(&[3u32][..]) }];
+        let people = [Person {
+            age: 7,
+            name: "Bo".into(),
+            scores: Corvel::from(&[3u32][..]),
+        }];
         let stored: VarCorvel<PersonULE> = VarCorvel::from(&people[..]);
         let read: VarCorvel<PersonULE> = VarCorvel::parse_bytes(stored.as_bytes()).unwrap();
         assert_eq!(read.get(0).unwrap().name(), "Bo");
@@ -259,7 +290,10 @@ fn markdown_examples(source: &str) -> Vec<Vec<String>> {
 fn examples_are_verbatim() {
     let docs = include_str!("../../../corvel-derive/src/lib.rs");
     let readme = include_str!("../../../README.md");
-    let here: Vec<&str> = include_str!("doc_examples.rs").lines().map(str::trim).collect();
+    let here: Vec<&str> = include_str!("doc_examples.rs")
+        .lines()
+        .map(str::trim)
+        .collect();
     let mut examples = documented_examples(docs);
     assert_eq!(examples.len(), 4, "one example per macro");
     examples.extend(markdown_examples(readme));

@@ -35,7 +35,8 @@ macro_rules! varule_struct {
     };
 }
 
-varule_struct!(MacroVarULE,
+varule_struct!(
+    MacroVarULE,
     #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
     #[corvel::derive(Debug)]
     pub struct MacroVar<'a> {
@@ -73,10 +74,18 @@ with_derive! {
 fn items_from_macro_rules_expand_as_written_ones() {
     let bytes = [b'a', 0, 0, 1];
     assert!(FromMacro::parse_bytes(&bytes).is_ok());
-    assert!(FromMacro::parse_bytes(&[b'a', 0, 0, 2]).is_err(), "2 is not a bool");
+    assert!(
+        FromMacro::parse_bytes(&[b'a', 0, 0, 2]).is_err(),
+        "2 is not a bool"
+    );
 
     let letters = VarCorvel::from(&["a", "b"][..]);
-    let value = MacroVar { id: 7, name: Cow::Borrowed("seven"), data: &[1, 2], letters };
+    let value = MacroVar {
+        id: 7,
+        name: Cow::Borrowed("seven"),
+        data: &[1, 2],
+        letters,
+    };
     let ule: Box<MacroVarULE> = encode_varule_to_box(&value);
     assert_eq!(MacroVar::from(&*ule), value);
     assert_eq!(format!("{:?}", &*ule), format!("{value:?}"));
@@ -125,7 +134,10 @@ fn cfg_attr_and_docs_are_seen_as_the_compiler_applies_them() {
     assert!(CfgRepr::parse_bytes(&[1, 2, 1]).is_ok());
     assert!(CfgRepr::parse_bytes(&[1, 2, 3]).is_err());
 
-    let value = Documented { n: 3, text: Cow::Borrowed("doc") };
+    let value = Documented {
+        n: 3,
+        text: Cow::Borrowed("doc"),
+    };
     let ule: Box<DocumentedULE> = encode_varule_to_box(&value);
     assert_eq!(format!("{:?}", &*ule), format!("{value:?}"));
 }
@@ -156,13 +168,20 @@ fn raw_and_non_ascii_names_are_kept() {
     let parsed = Struct::parse_bytes(b"\x05text").unwrap();
     assert_eq!((parsed.r#type, &parsed.r#match), (5, "text"));
 
-    let value = Größe { länge: 300, r#type: Cow::Borrowed("typ"), näme: b"n" };
+    let value = Größe {
+        länge: 300,
+        r#type: Cow::Borrowed("typ"),
+        näme: b"n",
+    };
     let ule: Box<GrößeULE> = encode_varule_to_box(&value);
     // Several unsized fields: read through getters named after the fields.
     assert_eq!((ule.r#type(), ule.näme()), ("typ", &b"n"[..]));
     assert_eq!(Größe::from(&*ule), value);
 
-    assert_eq!(Kind::from_unaligned(Kind(1, 'k').to_unaligned()), Kind(1, 'k'));
+    assert_eq!(
+        Kind::from_unaligned(Kind(1, 'k').to_unaligned()),
+        Kind(1, 'k')
+    );
 }
 
 // --- Fields named like the generated code's own names ---------------------------------------
@@ -218,9 +237,17 @@ fn fields_named_like_generated_names_behave() {
     let mut image = [1, 2, 3, 4, 5, 6, 1];
     assert!(NamedLikeLocals::parse_bytes(&image).is_ok());
     image[6] = 2;
-    assert!(NamedLikeLocals::parse_bytes(&image).is_err(), "the last field is still checked");
+    assert!(
+        NamedLikeLocals::parse_bytes(&image).is_err(),
+        "the last field is still checked"
+    );
 
-    let value = SelfNamed { this: 1, other: 'o', unaligned: 513, bytes: true };
+    let value = SelfNamed {
+        this: 1,
+        other: 'o',
+        unaligned: 513,
+        bytes: true,
+    };
     let ule = value.to_unaligned();
     assert_eq!(SelfNamed::from_unaligned(ule), value);
     assert_eq!(format!("{ule:?}"), format!("{value:?}"));
@@ -328,10 +355,16 @@ fn shadowed_prelude_names_do_not_change_the_generated_code() {
     let text = fmt_result::Text::parse_bytes(b"\x05hi").unwrap();
     assert_eq!((text.a, &text.rest), (5, "hi"));
 
-    assert_eq!(shadowed_variants::from_byte(3), Some(shadowed_variants::Level::High));
+    assert_eq!(
+        shadowed_variants::from_byte(3),
+        Some(shadowed_variants::Level::High)
+    );
     assert_eq!(shadowed_variants::from_byte(2), None);
 
-    let named = shadowed_traits::Named { id: 9, name: Cow::Borrowed("nine") };
+    let named = shadowed_traits::Named {
+        id: 9,
+        name: Cow::Borrowed("nine"),
+    };
     let boxed = encode_varule_to_box::<_, shadowed_traits::NamedULE>(&named);
     assert_eq!(shadowed_traits::Named::from(&*boxed), named);
     let json = serde_json::to_string(&*boxed).unwrap();

@@ -65,7 +65,10 @@ fn points() -> Vec<Point> {
     vec![
         Point { x: 7, y: -1 },
         Point { x: 0, y: 0 },
-        Point { x: u32::MAX, y: i16::MIN },
+        Point {
+            x: u32::MAX,
+            y: i16::MIN,
+        },
         Point { x: 7, y: i16::MAX },
         Point { x: 7, y: -300 },
         Point { x: 1 << 24, y: 1 },
@@ -74,12 +77,42 @@ fn points() -> Vec<Point> {
 
 fn records() -> Vec<Record> {
     vec![
-        Record { letter: 'é', id: u64::MAX, flag: true, delta: i64::MIN },
-        Record { letter: 'a', id: 0, flag: false, delta: -1 },
-        Record { letter: '\u{10FFFF}', id: 1 << 40, flag: true, delta: 5 },
-        Record { letter: 'a', id: 0, flag: false, delta: -2 },
-        Record { letter: '\u{E000}', id: 3, flag: false, delta: i64::MAX },
-        Record { letter: '\0', id: 3, flag: true, delta: 0 },
+        Record {
+            letter: 'é',
+            id: u64::MAX,
+            flag: true,
+            delta: i64::MIN,
+        },
+        Record {
+            letter: 'a',
+            id: 0,
+            flag: false,
+            delta: -1,
+        },
+        Record {
+            letter: '\u{10FFFF}',
+            id: 1 << 40,
+            flag: true,
+            delta: 5,
+        },
+        Record {
+            letter: 'a',
+            id: 0,
+            flag: false,
+            delta: -2,
+        },
+        Record {
+            letter: '\u{E000}',
+            id: 3,
+            flag: false,
+            delta: i64::MAX,
+        },
+        Record {
+            letter: '\0',
+            id: 3,
+            flag: true,
+            delta: 0,
+        },
     ]
 }
 
@@ -119,7 +152,11 @@ fn companions_are_packed_fields_in_order() {
     assert_eq!(core::mem::size_of::<PairULE>(), 3);
     assert_eq!(core::mem::align_of::<RecordULE>(), 1);
     // Each field's little-endian image, one after the other.
-    let p = Point { x: 0x0403_0201, y: -2 }.to_unaligned();
+    let p = Point {
+        x: 0x0403_0201,
+        y: -2,
+    }
+    .to_unaligned();
     assert_eq!(p.as_bytes(), &[1, 2, 3, 4, 0xfe, 0xff]);
     // Field visibility is kept on the companion.
     let r = records()[0].to_unaligned();
@@ -156,8 +193,18 @@ fn point_order_matches(a: (u32, i16), b: (u32, i16)) -> bool {
 }
 
 fn record_order_matches(a: (char, u64, bool, i64), b: (char, u64, bool, i64)) -> bool {
-    let a = Record { letter: a.0, id: a.1, flag: a.2, delta: a.3 };
-    let b = Record { letter: b.0, id: b.1, flag: b.2, delta: b.3 };
+    let a = Record {
+        letter: a.0,
+        id: a.1,
+        flag: a.2,
+        delta: a.3,
+    };
+    let b = Record {
+        letter: b.0,
+        id: b.1,
+        flag: b.2,
+        delta: b.3,
+    };
     a.to_unaligned().cmp(&b.to_unaligned()) == a.cmp(&b)
         && (a.to_unaligned() == b.to_unaligned()) == (a == b)
         && Record::from_unaligned(a.to_unaligned()) == a
@@ -179,7 +226,10 @@ fn hash_covers_the_bytes() {
         let ule = level.to_unaligned();
         assert_eq!(hash_of(&ule), hash_of_bytes(&[level as u8]));
     }
-    assert_ne!(hash_of(&Level::Low.to_unaligned()), hash_of(&Level::Mid.to_unaligned()));
+    assert_ne!(
+        hash_of(&Level::Low.to_unaligned()),
+        hash_of(&Level::Mid.to_unaligned())
+    );
 }
 
 #[test]
@@ -209,7 +259,10 @@ fn struct_validation_rejects_corrupted_images() {
     for len in [image.len() - 1, size - 1, 1, image.len() + 1] {
         let mut bytes = image.clone();
         bytes.resize(len, 0);
-        assert_eq!(RecordULE::validate_bytes(&bytes), Err(UleError::length::<RecordULE>(len)));
+        assert_eq!(
+            RecordULE::validate_bytes(&bytes),
+            Err(UleError::length::<RecordULE>(len))
+        );
     }
 
     // A surrogate in the third value's `char`; the field's own error comes through.
@@ -224,26 +277,43 @@ fn struct_validation_rejects_corrupted_images() {
     // A `bool` byte of 2 in the last value.
     let mut bad_bool = image.clone();
     bad_bool[5 * size + 11] = 2;
-    assert_eq!(RecordULE::validate_bytes(&bad_bool), Err(UleError::parse::<bool>()));
+    assert_eq!(
+        RecordULE::validate_bytes(&bad_bool),
+        Err(UleError::parse::<bool>())
+    );
     bad_bool[5 * size + 11] = 1;
     assert_eq!(RecordULE::validate_bytes(&bad_bool), Ok(()));
 
     // Every bit pattern of the two integer fields is valid.
     assert_eq!(PointULE::validate_bytes(&[0xff; 12]), Ok(()));
-    assert_eq!(PointULE::validate_bytes(&[0xff; 11]), Err(UleError::length::<PointULE>(11)));
+    assert_eq!(
+        PointULE::validate_bytes(&[0xff; 11]),
+        Err(UleError::length::<PointULE>(11))
+    );
 }
 
 #[test]
 fn enum_validation_accepts_exactly_the_discriminants() {
     for byte in 0..=255u8 {
-        let expected = if matches!(byte, 0 | 1 | 5) { Ok(()) } else { Err(UleError::parse::<KindULE>()) };
+        let expected = if matches!(byte, 0 | 1 | 5) {
+            Ok(())
+        } else {
+            Err(UleError::parse::<KindULE>())
+        };
         assert_eq!(KindULE::validate_bytes(&[byte]), expected, "byte {byte}");
-        let expected = if matches!(byte, 3 | 0x40 | 255) { Ok(()) } else { Err(UleError::parse::<LevelULE>()) };
+        let expected = if matches!(byte, 3 | 0x40 | 255) {
+            Ok(())
+        } else {
+            Err(UleError::parse::<LevelULE>())
+        };
         assert_eq!(LevelULE::validate_bytes(&[byte]), expected, "byte {byte}");
     }
     assert_eq!(KindULE::validate_bytes(&[]), Ok(()));
     assert_eq!(KindULE::validate_bytes(&[0, 1, 5, 5, 0]), Ok(()));
-    assert_eq!(KindULE::validate_bytes(&[0, 1, 5, 2]), Err(UleError::parse::<KindULE>()));
+    assert_eq!(
+        KindULE::validate_bytes(&[0, 1, 5, 2]),
+        Err(UleError::parse::<KindULE>())
+    );
     let parsed = KindULE::parse_bytes(&[5, 0, 1]).unwrap();
     let kinds: Vec<Kind> = parsed.iter().copied().map(Kind::from_unaligned).collect();
     assert_eq!(kinds, [Kind::C, Kind::A, Kind::B]);

@@ -95,7 +95,11 @@ impl Ord for Loose<'_> {
 }
 
 fn person() -> Person<'static> {
-    Person { age: 42, name: Cow::Borrowed("Zoë"), tags: Corvel::from(&[7u32, 0xdead_beef][..]) }
+    Person {
+        age: 42,
+        name: Cow::Borrowed("Zoë"),
+        tags: Corvel::from(&[7u32, 0xdead_beef][..]),
+    }
 }
 
 /// Encodes `value`, checks the encoder's length against the bytes and parses them back.
@@ -151,16 +155,26 @@ fn corrupted_images_are_refused() {
     assert!(PersonULE::parse_bytes(&[]).is_err());
     assert!(PersonULE::parse_bytes(&good[..good.len() - 1]).is_err());
     // "ë" is C3 AB; C3 followed by an ASCII byte is not UTF-8.
-    let at = good.windows(2).position(|w| w == [0xc3, 0xab]).expect("the name's bytes");
+    let at = good
+        .windows(2)
+        .position(|w| w == [0xc3, 0xab])
+        .expect("the name's bytes");
     let mut bad = good.clone();
     bad[at + 1] = b'x';
     assert!(PersonULE::parse_bytes(&bad).is_err());
 
-    let named = round_trip::<NamedULE, _>(&Named { id: 1, name: "a" }).as_bytes().to_vec();
+    let named = round_trip::<NamedULE, _>(&Named { id: 1, name: "a" })
+        .as_bytes()
+        .to_vec();
     assert!(NamedULE::parse_bytes(&named[..1]).is_err());
     assert!(NamedULE::parse_bytes(&[named[0], named[1], 0xff]).is_err());
 
-    let owned = Owned { flag: true, text: "t".into(), data: vec![1], boxed: "b".into() };
+    let owned = Owned {
+        flag: true,
+        text: "t".into(),
+        data: vec![1],
+        boxed: "b".into(),
+    };
     let mut image = round_trip::<OwnedULE, _>(&owned).as_bytes().to_vec();
     assert_eq!(image[0], 1);
     image[0] = 2;
@@ -169,7 +183,10 @@ fn corrupted_images_are_refused() {
 
 #[test]
 fn single_unsized_field_is_the_tail_itself() {
-    let named = Named { id: 0x0102, name: "hi" };
+    let named = Named {
+        id: 0x0102,
+        name: "hi",
+    };
     let ule: Box<NamedULE> = round_trip(&named);
     assert_eq!(ule.as_bytes(), &[0x02, 0x01, b'h', b'i']);
     assert_eq!(&ule.name, "hi");
@@ -192,7 +209,12 @@ fn tuple_struct_round_trips() {
 
 #[test]
 fn owning_fields_read_back_through_the_getters() {
-    let owned = Owned { flag: true, text: "text".into(), data: vec![1, 0xff], boxed: "box".into() };
+    let owned = Owned {
+        flag: true,
+        text: "text".into(),
+        data: vec![1, 0xff],
+        boxed: "box".into(),
+    };
     let ule: Box<OwnedULE> = round_trip(&owned);
     assert_eq!(ule.text(), "text");
     assert_eq!(ule.data(), &[1, 0xff]);
@@ -221,7 +243,10 @@ fn every_borrowing_kind_converts_back() {
     // SAFETY: the companion's validator checked the field with this type.
     assert_eq!(unsafe { tail.get_field::<str>(1) }, "title");
 
-    let outer = Outer { n: 5, inner: Named { id: 3, name: "in" } };
+    let outer = Outer {
+        n: 5,
+        inner: Named { id: 3, name: "in" },
+    };
     let ule: Box<OuterULE> = round_trip(&outer);
     assert_eq!(ule.as_bytes(), &[5, 0, 0, 0, 3, 0, b'i', b'n']);
     assert_eq!(&ule.inner.name, "in");
@@ -233,8 +258,16 @@ fn every_borrowing_kind_converts_back() {
 fn var_corvel_of_companions() {
     let people = [
         person(),
-        Person { age: 1, name: Cow::Borrowed(""), tags: Corvel::from(&[][..]) },
-        Person { age: 2, name: Cow::Owned("B".into()), tags: Corvel::from(&[1u32][..]) },
+        Person {
+            age: 1,
+            name: Cow::Borrowed(""),
+            tags: Corvel::from(&[][..]),
+        },
+        Person {
+            age: 2,
+            name: Cow::Owned("B".into()),
+            tags: Corvel::from(&[1u32][..]),
+        },
     ];
     let list: VarCorvel<PersonULE> = VarCorvel::from(&people[..]);
     let reparsed: VarCorvel<PersonULE> = VarCorvel::parse_bytes(list.as_bytes()).unwrap();
@@ -248,16 +281,33 @@ fn var_corvel_of_companions() {
 
 #[test]
 fn equality_follows_bytes_and_ordering_follows_values() {
-    let a: Box<LooseULE> = round_trip(&Loose { key: 1, note: "x".into() });
-    let b: Box<LooseULE> = round_trip(&Loose { key: 1, note: "y".into() });
-    let c: Box<LooseULE> = round_trip(&Loose { key: 2, note: "a".into() });
+    let a: Box<LooseULE> = round_trip(&Loose {
+        key: 1,
+        note: "x".into(),
+    });
+    let b: Box<LooseULE> = round_trip(&Loose {
+        key: 1,
+        note: "y".into(),
+    });
+    let c: Box<LooseULE> = round_trip(&Loose {
+        key: 2,
+        note: "a".into(),
+    });
     assert!(*a != *b);
     assert_eq!(a.cmp(&b), Ordering::Equal);
     assert_eq!(a.partial_cmp(&b), Some(Ordering::Equal));
     assert_eq!(b.cmp(&c), Ordering::Less, "by key, although \"y\" > \"a\"");
-    assert!(*a == *round_trip::<LooseULE, _>(&Loose { key: 1, note: "x".into() }));
+    assert!(
+        *a == *round_trip::<LooseULE, _>(&Loose {
+            key: 1,
+            note: "x".into()
+        })
+    );
 
-    let older = Person { age: 50, ..person() };
+    let older = Person {
+        age: 50,
+        ..person()
+    };
     let x: Box<PersonULE> = round_trip(&person());
     let y: Box<PersonULE> = round_trip(&older);
     assert_eq!(x.cmp(&y), person().cmp(&older));
@@ -273,7 +323,10 @@ fn to_owned_debug_and_hash() {
     let mut hasher = DefaultHasher::new();
     hasher.write(ule.as_bytes());
     assert_eq!(hash_of(&*ule), hasher.finish());
-    let older: Box<PersonULE> = round_trip(&Person { age: 43, ..person.clone() });
+    let older: Box<PersonULE> = round_trip(&Person {
+        age: 43,
+        ..person.clone()
+    });
     assert_ne!(hash_of(&*ule), hash_of(&*older));
 }
 
@@ -304,7 +357,9 @@ fn serde_sees_the_value_or_the_bytes() {
     assert_eq!(from_json.as_bytes(), ule.as_bytes());
     let error = serde_json::from_str::<&PersonULE>(&json).unwrap_err();
     assert!(
-        error.to_string().contains("&PersonULE can only deserialize in zero-copy ways"),
+        error
+            .to_string()
+            .contains("&PersonULE can only deserialize in zero-copy ways"),
         "{error}"
     );
 
@@ -315,7 +370,10 @@ fn serde_sees_the_value_or_the_bytes() {
     let borrowed: &PersonULE = bincode::deserialize(&encoded).unwrap();
     assert_eq!(borrowed.as_bytes(), ule.as_bytes());
     let range = encoded.as_ptr_range();
-    assert!(range.contains(&borrowed.as_bytes().as_ptr()), "borrowed from the input");
+    assert!(
+        range.contains(&borrowed.as_bytes().as_ptr()),
+        "borrowed from the input"
+    );
     let boxed: Box<PersonULE> = bincode::deserialize(&encoded).unwrap();
     assert_eq!(boxed.as_bytes(), ule.as_bytes());
 

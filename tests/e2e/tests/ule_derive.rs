@@ -58,8 +58,12 @@ fn record_bytes(id: u32, letter: char, flag: bool) -> Vec<u8> {
 }
 
 fn records_image() -> Vec<u8> {
-    [record_bytes(7, 'a', true), record_bytes(0xdead_beef, 'é', false), record_bytes(0, '🦀', true)]
-        .concat()
+    [
+        record_bytes(7, 'a', true),
+        record_bytes(0xdead_beef, 'é', false),
+        record_bytes(0, '🦀', true),
+    ]
+    .concat()
 }
 
 /// A byte pattern that no value of the field's type has.
@@ -83,7 +87,10 @@ fn struct_of_bytes_accepts_every_whole_number_of_values() {
         }
     }
     let parsed = Rgb::parse_bytes(&[1, 2, 3, 4, 5, 6]).unwrap();
-    assert_eq!(parsed, &[Rgb { r: 1, g: 2, b: 3 }, Rgb { r: 4, g: 5, b: 6 }]);
+    assert_eq!(
+        parsed,
+        &[Rgb { r: 1, g: 2, b: 3 }, Rgb { r: 4, g: 5, b: 6 }]
+    );
 }
 
 #[test]
@@ -97,10 +104,17 @@ fn valid_records_parse_to_their_values() {
         .iter()
         .map(|r| {
             let Record { id, letter, flag } = *r;
-            (u32::from_unaligned(id), char::from_unaligned(letter), bool::from_unaligned(flag))
+            (
+                u32::from_unaligned(id),
+                char::from_unaligned(letter),
+                bool::from_unaligned(flag),
+            )
         })
         .collect();
-    assert_eq!(values, [(7, 'a', true), (0xdead_beef, 'é', false), (0, '🦀', true)]);
+    assert_eq!(
+        values,
+        [(7, 'a', true), (0xdead_beef, 'é', false), (0, '🦀', true)]
+    );
     assert_eq!(Record::slice_as_bytes(records), &image[..]);
 }
 
@@ -127,17 +141,28 @@ fn an_invalid_field_in_any_value_is_refused_with_the_fields_error() {
 
         let mut bad = image.clone();
         bad[base + LETTER_AT..base + FLAG_AT].copy_from_slice(&invalid_letter());
-        assert_eq!(Record::validate_bytes(&bad), Err(letter_error), "letter of value {value}");
+        assert_eq!(
+            Record::validate_bytes(&bad),
+            Err(letter_error),
+            "letter of value {value}"
+        );
 
         // Past the last scalar value.
         let mut bad = image.clone();
         bad[base + LETTER_AT..base + FLAG_AT].copy_from_slice(&[0x00, 0x00, 0x11]);
-        assert!(Record::validate_bytes(&bad).is_err(), "letter of value {value}");
+        assert!(
+            Record::validate_bytes(&bad).is_err(),
+            "letter of value {value}"
+        );
 
         for flag in [2u8, 0x80, 0xff] {
             let mut bad = image.clone();
             bad[base + FLAG_AT] = flag;
-            assert_eq!(Record::validate_bytes(&bad), Err(flag_error), "flag of value {value}");
+            assert_eq!(
+                Record::validate_bytes(&bad),
+                Err(flag_error),
+                "flag of value {value}"
+            );
         }
 
         // The id has no invalid patterns: any bytes there are fine.
@@ -154,7 +179,11 @@ fn every_image_of_two_bools_is_judged_by_both_bytes() {
             let valid = a <= 1 && b <= 1;
             assert_eq!(Flags::validate_bytes(&[a, b]).is_ok(), valid, "[{a}, {b}]");
             // The second value of a slice is checked as carefully as the first.
-            assert_eq!(Flags::validate_bytes(&[1, 0, a, b]).is_ok(), valid, "[1, 0, {a}, {b}]");
+            assert_eq!(
+                Flags::validate_bytes(&[1, 0, a, b]).is_ok(),
+                valid,
+                "[1, 0, {a}, {b}]"
+            );
         }
     }
     let parsed = Flags::parse_bytes(&[1, 0]).unwrap();
@@ -174,7 +203,10 @@ fn transparent_tuple_struct_validates_its_one_field() {
 
     image[3..6].copy_from_slice(&invalid_letter());
     assert!(Letter::validate_bytes(&image).is_err());
-    assert_eq!(Letter::validate_bytes(&image[..4]), Err(UleError::length::<Letter>(4)));
+    assert_eq!(
+        Letter::validate_bytes(&image[..4]),
+        Err(UleError::length::<Letter>(4))
+    );
 }
 
 #[test]

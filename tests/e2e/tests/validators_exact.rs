@@ -132,11 +132,19 @@ impl Kind for Shades {
     type Value = Vec<u8>;
     fn encode(value: &Self::Value) -> Vec<u8> {
         let shades = [Shade::Dark, Shade::Mid, Shade::Light];
-        value.iter().map(|&i| shades[usize::from(i) % 3].to_unaligned().0.get()).collect()
+        value
+            .iter()
+            .map(|&i| shades[usize::from(i) % 3].to_unaligned().0.get())
+            .collect()
     }
     fn reencode(bytes: &[u8]) -> Option<Vec<u8>> {
         let shades = ShadeULE::parse_bytes(bytes).ok()?;
-        Some(shades.iter().map(|&s| Shade::from_unaligned(s) as u8).collect())
+        Some(
+            shades
+                .iter()
+                .map(|&s| Shade::from_unaligned(s) as u8)
+                .collect(),
+        )
     }
     fn expected_valid(bytes: &[u8]) -> Option<bool> {
         Some(bytes.iter().all(|b| [0, 7, 255].contains(b)))
@@ -167,7 +175,11 @@ struct Tags;
 impl Kind for Tags {
     type Value = (u16, char, String);
     fn encode((id, letter, name): &Self::Value) -> Vec<u8> {
-        var_bytes::<TagULE, _>(&Tag { id: *id, letter: *letter, name: Cow::Borrowed(name) })
+        var_bytes::<TagULE, _>(&Tag {
+            id: *id,
+            letter: *letter,
+            name: Cow::Borrowed(name),
+        })
     }
     fn reencode(bytes: &[u8]) -> Option<Vec<u8>> {
         let tag = Tag::from(TagULE::parse_bytes(bytes).ok()?);
@@ -197,9 +209,8 @@ impl Kind for Records {
         let Some((flag, tail)) = bytes.split_first() else {
             return Some(false);
         };
-        let valid = multi_fields::<3>(tail).is_some_and(|f| {
-            is_str(f[0]) && f[2].len() % 3 == 0 && f[2].chunks(3).all(is_char)
-        });
+        let valid = multi_fields::<3>(tail)
+            .is_some_and(|f| is_str(f[0]) && f[2].len() % 3 == 0 && f[2].chunks(3).all(is_char));
         Some(*flag <= 1 && valid)
     }
 }
@@ -209,7 +220,11 @@ impl Kind for Deeps {
     type Value = (u16, char, String, String);
     fn encode((id, letter, name, note): &Self::Value) -> Vec<u8> {
         var_bytes::<DeepULE, _>(&Deep {
-            tag: Tag { id: *id, letter: *letter, name: Cow::Borrowed(name) },
+            tag: Tag {
+                id: *id,
+                letter: *letter,
+                name: Cow::Borrowed(name),
+            },
             note: Cow::Borrowed(note),
         })
     }
@@ -218,9 +233,10 @@ impl Kind for Deeps {
         Some(var_bytes::<DeepULE, _>(&deep))
     }
     fn expected_valid(bytes: &[u8]) -> Option<bool> {
-        Some(multi_fields::<2>(bytes).is_some_and(|f| {
-            Tags::expected_valid(f[0]) == Some(true) && is_str(f[1])
-        }))
+        Some(
+            multi_fields::<2>(bytes)
+                .is_some_and(|f| Tags::expected_valid(f[0]) == Some(true) && is_str(f[1])),
+        )
     }
 }
 

@@ -52,7 +52,11 @@ fn tagged_bytes(letter: char, on: bool, values: &[u16]) -> Vec<u8> {
 
 #[test]
 fn valid_entries_are_references_into_the_same_bytes() {
-    for (id, flags, name) in [(1, 0, "corvel"), (0xffff_ffff, 0xff, ""), (42, 3, "zürich 🦀")] {
+    for (id, flags, name) in [
+        (1, 0, "corvel"),
+        (0xffff_ffff, 0xff, ""),
+        (42, 3, "zürich 🦀"),
+    ] {
         let bytes = entry_bytes(id, flags, name);
         let entry = Entry::parse_bytes(&bytes).unwrap();
         assert!(ptr::eq(ptr::from_ref(entry).cast::<u8>(), bytes.as_ptr()));
@@ -67,7 +71,11 @@ fn a_slice_shorter_than_the_sized_prefix_is_refused() {
     let bytes = entry_bytes(5, 6, "");
     assert_eq!(bytes.len(), ENTRY_PREFIX);
     for len in 0..ENTRY_PREFIX {
-        assert_eq!(Entry::validate_bytes(&bytes[..len]), Err(UleError::parse::<Entry>()), "{len}");
+        assert_eq!(
+            Entry::validate_bytes(&bytes[..len]),
+            Err(UleError::parse::<Entry>()),
+            "{len}"
+        );
     }
     assert_eq!(Entry::validate_bytes(&bytes), Ok(()));
 }
@@ -77,7 +85,11 @@ fn a_tail_that_is_not_utf8_is_refused() {
     for bad in [&[0xff][..], &[b'a', 0xc3], &[0xed, 0xa0, 0x80]] {
         let mut bytes = entry_bytes(9, 9, "");
         bytes.extend_from_slice(bad);
-        assert_eq!(Entry::validate_bytes(&bytes), Err(UleError::parse::<str>()), "{bad:?}");
+        assert_eq!(
+            Entry::validate_bytes(&bytes),
+            Err(UleError::parse::<str>()),
+            "{bad:?}"
+        );
     }
 }
 
@@ -121,7 +133,10 @@ fn every_sized_field_and_the_tail_are_checked() {
     odd.push(0);
     assert!(Tagged::validate_bytes(&odd).is_err());
     assert_eq!(Tagged::validate_bytes(&good[..4]), Ok(()));
-    assert_eq!(Tagged::validate_bytes(&good[..3]), Err(UleError::parse::<Tagged>()));
+    assert_eq!(
+        Tagged::validate_bytes(&good[..3]),
+        Err(UleError::parse::<Tagged>())
+    );
 }
 
 #[test]

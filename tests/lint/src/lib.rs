@@ -136,8 +136,7 @@ pub struct Blob<'a>(pub u32, pub Cow<'a, [u8]>);
 /// `make_varule` with several unsized fields of every borrowing kind, another index format
 /// and every optional impl.
 #[corvel::make_varule(PersonULE)]
-#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
-#[derive(serde::Serialize, serde::Deserialize)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug, serde::Serialize, serde::Deserialize)]
 #[corvel::derive(Serialize, Deserialize, Debug, Hash)]
 #[corvel::format(corvel::vecs::Index32)]
 pub struct Person<'a> {
@@ -310,6 +309,8 @@ pub fn encoded_len(flag: bool) -> usize {
         boxed: Box::from("boxed"),
     };
     let encoded: Box<OwnedULE> = corvel::ule::encode_varule_to_box(&owned);
-    let one = OneByte { flag: flag.to_unaligned() };
+    let one = OneByte {
+        flag: flag.to_unaligned(),
+    };
     corvel::ule::VarULE::as_bytes(&*encoded).len() + corvel::ule::ULE::as_bytes(&one).len()
 }

@@ -277,7 +277,10 @@ mod tests {
     #[test]
     fn fields_added_before_the_derive_are_validated() {
         assert!(AddedBefore::parse_bytes(&[1, 1]).is_ok());
-        assert!(AddedBefore::parse_bytes(&[1, 2]).is_err(), "the added bool is checked");
+        assert!(
+            AddedBefore::parse_bytes(&[1, 2]).is_err(),
+            "the added bool is checked"
+        );
         let value = InsertedBefore::parse_bytes(&[7, 1, 9, 9]).unwrap();
         assert_eq!((value.a, value.extra, &value.rest), (7, true, &[9, 9][..]));
         assert!(InsertedBefore::parse_bytes(&[7, 2, 9]).is_err());
@@ -285,7 +288,10 @@ mod tests {
         assert!(Sized2::parse_bytes(&[0, 2]).is_err());
         // Swapped before the derive read them: `flag` comes first.
         assert!(SwappedBefore::parse_bytes(&[1, 7]).is_ok());
-        assert!(SwappedBefore::parse_bytes(&[2, 0]).is_err(), "the moved bool is checked");
+        assert!(
+            SwappedBefore::parse_bytes(&[2, 0]).is_err(),
+            "the moved bool is checked"
+        );
     }
 
     #[test]

@@ -12,7 +12,9 @@ fn fields(item: TokenStream) -> (Vec<TokenTree>, usize, Vec<TokenTree>) {
         .iter()
         .rposition(|t| matches!(t, TokenTree::Group(g) if g.delimiter() == Delimiter::Brace))
         .expect("a struct with named fields");
-    let TokenTree::Group(group) = &trees[at] else { unreachable!() };
+    let TokenTree::Group(group) = &trees[at] else {
+        unreachable!()
+    };
     let inner = group.stream().into_iter().collect();
     (trees, at, inner)
 }
@@ -27,7 +29,11 @@ fn rebuild(mut trees: Vec<TokenTree>, at: usize, inner: Vec<TokenTree>) -> Token
 }
 
 fn bool_field() -> Vec<TokenTree> {
-    "pub extra: bool,".parse::<TokenStream>().unwrap().into_iter().collect()
+    "pub extra: bool,"
+        .parse::<TokenStream>()
+        .unwrap()
+        .into_iter()
+        .collect()
 }
 
 /// Appends `pub extra: bool` to a struct's named fields.
@@ -45,7 +51,11 @@ pub fn add_bool_field(_: TokenStream, item: TokenStream) -> TokenStream {
 #[proc_macro_attribute]
 pub fn insert_bool_before_last(_: TokenStream, item: TokenStream) -> TokenStream {
     let (trees, at, inner) = fields(item);
-    let end = if inner.last().is_some_and(is_comma) { inner.len() - 1 } else { inner.len() };
+    let end = if inner.last().is_some_and(is_comma) {
+        inner.len() - 1
+    } else {
+        inner.len()
+    };
     let cut = inner[..end].iter().rposition(is_comma).map_or(0, |i| i + 1);
     let mut changed = inner[..cut].to_vec();
     changed.extend(bool_field());
@@ -72,7 +82,10 @@ pub fn renumber_last_variant(_: TokenStream, item: TokenStream) -> TokenStream {
         .iter()
         .rposition(|t| matches!(t, TokenTree::Literal(_)))
         .expect("a variant with a discriminant");
-    let value: u32 = inner[at_literal].to_string().parse().expect("an unsuffixed integer");
+    let value: u32 = inner[at_literal]
+        .to_string()
+        .parse()
+        .expect("an unsuffixed integer");
     inner[at_literal] = TokenTree::Literal(proc_macro::Literal::u8_unsuffixed(value as u8 + 1));
     rebuild(trees, at, inner)
 }
@@ -113,7 +126,10 @@ pub fn packed_to_align_two(_: TokenStream, item: TokenStream) -> TokenStream {
                     .into_iter()
                     .collect::<Vec<_>>(),
                 TokenTree::Group(group) => {
-                    vec![TokenTree::Group(Group::new(group.delimiter(), rewrite(group.stream())))]
+                    vec![TokenTree::Group(Group::new(
+                        group.delimiter(),
+                        rewrite(group.stream()),
+                    ))]
                 }
                 other => vec![other],
             })
