@@ -8,7 +8,8 @@ slow spell of a shared machine falls on all of them alike; the --warmup rounds (
 run the same way first and are not recorded, so that caches, page cache and CPU clocks are
 in their steady state when timing starts. FILE keeps every round's sample, in round order,
 so that ratios can be taken round by round. PREP runs untimed before CMD
-(`true` for nothing). Besides the wall time of CMD, every `-Ztime-passes` line in its output
+(`true` for nothing). Besides the wall time of CMD and its CPU time (user + system, of
+every process it ran, from the kernel's accounting of waited-for children), every `-Ztime-passes` line in its output
 (`time: 1.234; rss: ... name`) is recorded under its pass name; the median of each goes into
 the table and into FILE as JSON. A failing command stops everything.
 """
@@ -16,6 +17,7 @@ the table and into FILE as JSON. A failing command stops everything.
 import argparse
 import json
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -48,13 +50,17 @@ def main():
         order = cases[r % len(cases):] + cases[:r % len(cases)]
         for name, prep, cmd in order:
             run(prep, capture=True)
+            before = resource.getrusage(resource.RUSAGE_CHILDREN)
             start = time.perf_counter()
             output = run(cmd, capture=True)
             wall = time.perf_counter() - start
+            after = resource.getrusage(resource.RUSAGE_CHILDREN)
+            cpu = (after.ru_utime + after.ru_stime) - (before.ru_utime + before.ru_stime)
             if r < 0:
                 continue
             record = samples[name]
             record.setdefault("wall", []).append(wall)
+            record.setdefault("cpu", []).append(cpu)
             passes = {}
             for line in output.splitlines():
                 m = PASS.match(line.strip())
@@ -68,7 +74,7 @@ def main():
     medians = {name: {k: statistics.median(v) for k, v in rec.items()}
                for name, rec in samples.items()}
     for name, rec in medians.items():
-        shown = ", ".join(f"{k} {rec[k]:.3f} s" for k in ("wall", "macro_expand_crate", "total")
+        shown = ", ".join(f"{k} {rec[k]:.3f} s" for k in ("wall", "cpu", "macro_expand_crate", "total")
                           if k in rec)
         print(f"{name}: {shown}")
     if args.json:

@@ -19,8 +19,35 @@ use std::process::{Child, Command, ExitStatus, Stdio};
 use std::thread;
 use std::time::{Duration, SystemTime};
 
-/// What to build: `sources` are grouped into unity units when there are fewer job slots
-/// than files; each of `standalone` is always compiled alone (a file with a `main`, whose
+/// The files, relative to `core/`, whose code runs for every token of every expansion:
+/// decoding and encoding at the ABI, the token streams, the templates' expansion, the lexer and
+/// the parser's token queries. They are compiled optimised (`Tier::Hot`); the rest of the core
+/// (the parser's rules, the checks and the generators, which run a few times per item) is
+/// compiled at `-Og` (`Tier::Cold`), in the time `-O0` takes. Side by side, 3-field items
+/// through the C ABI execute 1.02-1.03x the instructions of an all-`-O1` core, against 5.6x
+/// for an all-`-O0` one, and the two units compile in about the same time.
+pub const HOT: &[&str] = &[
+    "abi/abi.cc",
+    "abi/wire.cc",
+    "syntax/item.cc",
+    "syntax/lexer.cc",
+    "syntax/parser.cc",
+    "syntax/quote.cc",
+    "syntax/token.cc",
+];
+
+/// How hard the compiler optimises a unit; the user's `CXXFLAGS` come after and win.
+#[derive(Clone, Copy, Debug, PartialEq, Eq)]
+pub enum Tier {
+    /// `-O1` (MSVC style: `-O1`).
+    Hot,
+    /// `-Og`: inlines the small accessors that `-O0` calls, at `-O0`'s compile time (MSVC
+    /// style: `-O1`, having no such level).
+    Cold,
+}
+
+/// What to build: `sources` are grouped into unity units, the `HOT` ones apart from the
+/// others; each of `standalone` is always compiled alone (a file with a `main`, whose
 /// file-local names could clash with the core's).
 pub struct CoreBuild<'a> {
     /// Who is building, for messages ("corvel-derive needs a C++20 compiler ...").
@@ -172,15 +199,19 @@ fn push_all(out: &mut Vec<OsString>, words: &[&str]) {
     }
 }
 
-/// Our flags for every compile. At `-O1` the core compiles in about 0.7 times the time it
-/// takes at `-O2`, and the macros run as fast.
-pub fn base_flags(style: Style, target: &Target, include_dir: &Path) -> Vec<OsString> {
+/// Our flags for every compile of `tier`. At `-O1` the core compiles in about 0.7 times the
+/// time it takes at `-O2`, and the macros run as fast.
+pub fn base_flags(style: Style, target: &Target, include_dir: &Path, tier: Tier) -> Vec<OsString> {
     let mut flags = Vec::new();
     match style {
         Style::Gnu => {
+            let opt = match tier {
+                Tier::Hot => "-O1",
+                Tier::Cold => "-Og",
+            };
             push_all(
                 &mut flags,
-                &["-std=c++20", "-O1", "-g0", "-fvisibility=hidden"],
+                &["-std=c++20", opt, "-g0", "-fvisibility=hidden"],
             );
             if target.os != "windows" {
                 push_all(&mut flags, &["-fPIC"]);
@@ -220,9 +251,10 @@ pub fn command_flags(
     target: &Target,
     include_dir: &Path,
     cxxflags: Option<&str>,
+    tier: Tier,
 ) -> Vec<OsString> {
     let mut flags = compiler_args;
-    flags.append(&mut base_flags(style, target, include_dir));
+    flags.append(&mut base_flags(style, target, include_dir, tier));
     for flag in cxxflags.unwrap_or_default().split_whitespace() {
         flags.push(OsString::from(flag));
     }
@@ -309,6 +341,7 @@ fn tool_variables(base: &str) -> [String; 4] {
 }
 
 struct Job {
+    tier: Tier,
     source: PathBuf,
     object: PathBuf,
     /// The dependency file the compiler writes (GNU style only).
@@ -396,49 +429,6 @@ fn job_count() -> usize {
     thread::available_parallelism().map_or(1, |n| n.get())
 }
 
-/// Splits `sources` (size, file) into at most `units` groups of about equal size, each in the
-/// order of `sources`: the largest files are placed first, each in the lightest group so far.
-///
-/// Sizes in bytes, though they count the generators' Rust templates that cost the compiler next
-/// to nothing: a split by code size (comments and literal text left out) balanced the two units
-/// better, but its grouping made the macros 5-8% slower per item, calls between files of one
-/// unit being the ones the compiler can inline.
-pub fn balance(sources: &[(u64, PathBuf)], units: usize) -> Vec<Vec<PathBuf>> {
-    let units = units.max(1);
-    let mut loads = vec![0u64; units];
-    // group[i]: the unit of sources[i]; usize::MAX while unplaced.
-    let mut group = vec![usize::MAX; sources.len()];
-    for _ in 0..sources.len() {
-        let mut largest = usize::MAX;
-        for (i, (size, _)) in sources.iter().enumerate() {
-            if group[i] == usize::MAX && (largest == usize::MAX || *size > sources[largest].0) {
-                largest = i;
-            }
-        }
-        let mut lightest = 0;
-        for (k, load) in loads.iter().enumerate() {
-            if *load < loads[lightest] {
-                lightest = k;
-            }
-        }
-        loads[lightest] += sources[largest].0;
-        group[largest] = lightest;
-    }
-    let mut groups = Vec::new();
-    for k in 0..units {
-        let mut members = Vec::new();
-        for (i, (_, source)) in sources.iter().enumerate() {
-            if group[i] == k {
-                members.push(source.clone());
-            }
-        }
-        if !members.is_empty() {
-            groups.push(members);
-        }
-    }
-    groups
-}
-
 impl CoreBuild<'_> {
     /// Compiles what is out of date, archives every object and prints the link directives.
     /// A missing compiler or a compile error ends the build script with one message.
@@ -461,18 +451,22 @@ impl CoreBuild<'_> {
         }
 
         let cxxflags = env::var("CXXFLAGS").ok();
-        let flags = command_flags(
-            compiler_args,
-            style,
-            &target,
-            self.include_dir,
-            cxxflags.as_deref(),
-        );
+        let tier_flags = |tier| {
+            command_flags(
+                compiler_args.clone(),
+                style,
+                &target,
+                self.include_dir,
+                cxxflags.as_deref(),
+                tier,
+            )
+        };
+        let flags = [tier_flags(Tier::Hot), tier_flags(Tier::Cold)];
 
         // Objects built with another compiler or other flags are stale, whatever their mtimes.
         let obj_dir = out_dir.join("obj");
         let stamp_path = obj_dir.join("command.stamp");
-        let stamp = format!("{compiler:?} {flags:?}");
+        let stamp = format!("{compiler:?} {flags:?} {:?}", HOT);
         let stamp_matches = fs::read_to_string(&stamp_path).is_ok_and(|old| old == stamp);
         fs::create_dir_all(&obj_dir).expect("create OUT_DIR/obj");
 
@@ -500,66 +494,70 @@ impl CoreBuild<'_> {
         println!("cargo:rustc-link-search=native={}", out_dir.display());
         println!("cargo:rustc-link-lib=static={}", self.lib_name);
         let cxxstdlib = env::var("CXXSTDLIB").ok();
-        if let Some(runtime) = runtime_library(&target, cxxstdlib.as_deref(), &flags) {
+        if let Some(runtime) = runtime_library(&target, cxxstdlib.as_deref(), &flags[0]) {
             println!("cargo:rustc-link-lib=dylib={runtime}");
         }
     }
 
-    /// One translation unit per job slot. Every file of the core parses the standard headers
-    /// again, which is most of its compile time; so with fewer slots than files the files are
-    /// grouped into that many unity units, each an `OUT_DIR/unity/unit_N.cc` that includes
-    /// its files. With enough slots each file is its own unit.
+    /// The unity units, hot ones first. Every file of the core parses the standard headers
+    /// again, which is much of its compile time, so the files are grouped into unity units,
+    /// each an `OUT_DIR/unity/unit_N.cc` that includes its files: the `HOT` files in one, the
+    /// others in another, whatever the number of job slots. The two take about the same time,
+    /// so with two slots they finish together; more units would cut a clean build's wall time
+    /// on more cores by less than the headers each new unit parses again cost in CPU time.
+    /// The hot objects come first in the archive, so that the linker keeps their optimised
+    /// copies of the inline functions both units emit.
     fn plan_jobs(&self, style: Style, out_dir: &Path, obj_dir: &Path) -> Vec<Job> {
         let ext = match style {
             Style::Gnu => "o",
             Style::Msvc => "obj",
         };
-        let job = |source: PathBuf, object: PathBuf| {
+        let job = |tier: Tier, source: PathBuf, object: PathBuf| {
             let object = object.with_extension(ext);
             let depfile = match style {
                 Style::Gnu => Some(object.with_extension("d")),
                 Style::Msvc => None,
             };
             Job {
+                tier,
                 source,
                 object,
                 depfile,
             }
         };
+        let mut tiers = [(Tier::Hot, Vec::new()), (Tier::Cold, Vec::new())];
+        for source in &self.sources {
+            let hot = HOT
+                .iter()
+                .any(|name| *source == self.include_dir.join(name));
+            tiers[usize::from(!hot)].1.push(source.clone());
+        }
+        let unity_dir = out_dir.join("unity");
+        fs::create_dir_all(&unity_dir).expect("create OUT_DIR/unity");
         let mut jobs = Vec::new();
-        let units = job_count().min(self.sources.len()).max(1);
-        if units == self.sources.len() {
-            for source in &self.sources {
-                let relative = source
-                    .strip_prefix(self.include_dir)
-                    .unwrap_or(source.file_name().map(Path::new).unwrap_or(source));
-                jobs.push(job(source.clone(), obj_dir.join(relative)));
+        for (tier, members) in tiers {
+            if members.is_empty() {
+                continue;
             }
-        } else {
-            let mut sizes = Vec::new();
-            for source in &self.sources {
-                let size = fs::metadata(source).map_or(0, |m| m.len());
-                sizes.push((size, source.clone()));
+            let mut text = String::new();
+            for member in &members {
+                text.push_str(&format!("#include \"{}\"\n", member.display()));
             }
-            let unity_dir = out_dir.join("unity");
-            fs::create_dir_all(&unity_dir).expect("create OUT_DIR/unity");
-            for (k, members) in balance(&sizes, units).iter().enumerate() {
-                let mut text = String::new();
-                for member in members {
-                    text.push_str(&format!("#include \"{}\"\n", member.display()));
-                }
-                let source = unity_dir.join(format!("unit_{k}.cc"));
-                // Rewritten only when it changes, so that its mtime keeps the object up to date.
-                if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
-                    fs::write(&source, &text).expect("write unity file");
-                }
-                jobs.push(job(source, obj_dir.join(format!("unit_{k}"))));
+            let name = match tier {
+                Tier::Hot => "hot",
+                Tier::Cold => "cold",
+            };
+            let source = unity_dir.join(format!("{name}.cc"));
+            // Rewritten only when it changes, so that its mtime keeps the object up to date.
+            if fs::read_to_string(&source).ok().as_deref() != Some(text.as_str()) {
+                fs::write(&source, &text).expect("write unity file");
             }
+            jobs.push(job(tier, source, obj_dir.join(name)));
         }
         for source in &self.standalone {
             let mut name = OsString::from("standalone_");
             name.push(source.file_stem().unwrap_or_default());
-            jobs.push(job(source.clone(), obj_dir.join(name)));
+            jobs.push(job(Tier::Cold, source.clone(), obj_dir.join(name)));
         }
         jobs
     }
@@ -613,7 +611,7 @@ impl CoreBuild<'_> {
 fn compile_all<'a>(
     style: Style,
     compiler: &OsString,
-    flags: &[OsString],
+    flags: &[Vec<OsString>; 2],
     jobs: &[&'a Job],
 ) -> Vec<CompileResult<'a>> {
     let slots = job_count();
@@ -625,7 +623,8 @@ fn compile_all<'a>(
     let mut next = 0;
     loop {
         while running.len() < slots && next < jobs.len() {
-            match start_compile(style, compiler, flags, jobs[next]) {
+            let tier_flags = &flags[usize::from(jobs[next].tier == Tier::Cold)];
+            match start_compile(style, compiler, tier_flags, jobs[next]) {
                 Ok(child) => running.push((next, child)),
                 // No point starting more compiles when the compiler cannot be run at all.
                 Err(result @ (CompileResult::NotFound | CompileResult::SpawnError(_))) => {

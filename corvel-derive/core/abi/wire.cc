@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "syntax/int_suffix.h"
@@ -12,6 +11,23 @@
 
 namespace corvel::abi {
 namespace {
+
+// An uninitialised array of `n` records or flags, freed with its scope: a unique_ptr to an
+// array without <memory>, the heaviest standard header the core would otherwise parse.
+// (std::vector<bool>'s bit proxies are calls at -O1; a vector of records would zero them.)
+template <class T>
+class Scratch {
+ public:
+  explicit Scratch(std::size_t n) : data_(new T[n]) {}
+  ~Scratch() { delete[] data_; }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  T* get() const { return data_; }
+  T& operator[](std::size_t i) const { return data_[i]; }
+
+ private:
+  T* data_;
+};
 
 syntax::Error malformed(std::string_view what) {
   return syntax::Error{
@@ -404,10 +420,9 @@ HostStream split(const CvToken* records, std::size_t n, bool* text, std::size_t 
 HostStream split_for_host(const EncodedStream& full) {
   const std::vector<CvToken>& records = full.tokens;
   const std::size_t n = records.size();
-  // Per record: whether it goes into the merged text (groups: the whole group). A plain
-  // array: std::vector<bool>'s bit proxies are calls at -O1. Back to front, since each
-  // decision depends on the record after it.
-  std::unique_ptr<bool[]> text(new bool[n]);
+  // Per record: whether it goes into the merged text (groups: the whole group). Back to
+  // front, since each decision depends on the record after it.
+  Scratch<bool> text(n);
   std::size_t text_size = 0;
   EncodedTexts text_of{full};
   for (std::size_t i = n; i-- > 0;) {
@@ -425,8 +440,8 @@ HostStream to_host(const syntax::TokenStream& tokens) {
   // settled in that pass too: a group goes into the text when its open does and no record
   // inside it is built, which `built` counts (a built group counting once, at its open).
   const auto n = static_cast<std::uint32_t>(tokens.size());
-  std::unique_ptr<CvToken[]> records(new CvToken[n]);
-  std::unique_ptr<bool[]> text(new bool[n]);
+  Scratch<CvToken> records(n);
+  Scratch<bool> text(n);
   std::size_t text_size = 0;
   TokenTexts text_of{tokens};
   struct Entered {

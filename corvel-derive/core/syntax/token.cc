@@ -1,7 +1,6 @@
 // token.cc — token streams, the text arena and the single-token builders.
 #include "syntax/token.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>

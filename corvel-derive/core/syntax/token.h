@@ -1,7 +1,6 @@
 // token.h — the token model: one flat vector of tokens, groups as matched open/close records.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -140,7 +139,7 @@ class TokenStream {
   /// Grows geometrically: reserving the exact size each time would make building a large
   /// output from many small fragments quadratic.
   void reserve(std::size_t n) {
-    if (n > tokens_.capacity()) tokens_.reserve(std::max(n, 2 * tokens_.capacity()));
+    if (n > tokens_.capacity()) tokens_.reserve(n > 2 * tokens_.capacity() ? n : 2 * tokens_.capacity());
   }
 
   /// Identifier with the given text (views must outlive the stream; use `intern` for made text).

@@ -77,6 +77,7 @@ fn user_flags_come_after_ours() {
         &target("linux", "gnu"),
         include,
         Some(" -O2  -stdlib=libc++ "),
+        Tier::Hot,
     );
     assert_eq!(
         flags,
@@ -92,6 +93,27 @@ fn user_flags_come_after_ours() {
             "-stdlib=libc++",
         ])
     );
+    // The cold tier differs in the optimisation level alone, which the user's still overrides.
+    let cold = command_flags(
+        Vec::new(),
+        Style::Gnu,
+        &target("linux", "gnu"),
+        include,
+        Some("-O2"),
+        Tier::Cold,
+    );
+    assert_eq!(
+        cold,
+        os(&[
+            "-std=c++20",
+            "-Og",
+            "-g0",
+            "-fvisibility=hidden",
+            "-fPIC",
+            "-I/src/core",
+            "-O2"
+        ])
+    );
 }
 
 #[test]
@@ -99,7 +121,14 @@ fn msvc_style_flags() {
     let include = Path::new("/src/core");
     let mut windows = target("windows", "msvc");
     assert_eq!(
-        command_flags(Vec::new(), Style::Msvc, &windows, include, Some("-W4")),
+        command_flags(
+            Vec::new(),
+            Style::Msvc,
+            &windows,
+            include,
+            Some("-W4"),
+            Tier::Cold
+        ),
         os(&[
             "-nologo",
             "-std:c++20",
@@ -112,7 +141,7 @@ fn msvc_style_flags() {
         ])
     );
     windows.crt_static = true;
-    let flags = command_flags(Vec::new(), Style::Msvc, &windows, include, None);
+    let flags = command_flags(Vec::new(), Style::Msvc, &windows, include, None, Tier::Hot);
     assert!(flags.contains(&"-MT".into()) && !flags.contains(&"-MD".into()));
     // GNU style on Windows (MinGW): no -fPIC, which it refuses there.
     let flags = command_flags(
@@ -121,6 +150,7 @@ fn msvc_style_flags() {
         &target("windows", "gnu"),
         include,
         None,
+        Tier::Hot,
     );
     assert!(!flags.contains(&"-fPIC".into()));
 
@@ -224,27 +254,14 @@ fn depfiles() {
 }
 
 #[test]
-fn unity_units_are_balanced_and_cover_every_file() {
-    let files: Vec<(u64, PathBuf)> = [9u64, 1, 5, 4, 3, 2, 8]
-        .iter()
-        .enumerate()
-        .map(|(i, size)| (*size, PathBuf::from(format!("f{i}.cc"))))
-        .collect();
-    let groups = balance(&files, 3);
-    assert_eq!(groups.len(), 3);
-    let size_of = |p: &PathBuf| files.iter().find(|(_, f)| f == p).map(|(s, _)| *s).unwrap();
-    let loads: Vec<u64> = groups.iter().map(|g| g.iter().map(size_of).sum()).collect();
-    // 32 bytes over three units: greedy placement gets within the largest file's size.
-    assert!(
-        loads.iter().max().unwrap() - loads.iter().min().unwrap() <= 9,
-        "{loads:?}"
-    );
-    let mut all: Vec<PathBuf> = groups.concat();
-    all.sort();
-    let mut expected: Vec<PathBuf> = files.iter().map(|(_, f)| f.clone()).collect();
-    expected.sort();
-    assert_eq!(all, expected);
-    assert!(groups.iter().all(|g| g.windows(2).all(|w| w[0] < w[1])));
-    // More units than files: no empty unit.
-    assert_eq!(balance(&files[..2], 5).len(), 2);
+fn every_hot_file_exists() {
+    // A renamed or moved hot file would silently be compiled with the cold ones.
+    let core = Path::new(env!("CARGO_MANIFEST_DIR")).join("../../corvel-derive/core");
+    let sources = cc_files(&files_under(&core), &core, &[]);
+    for name in HOT {
+        assert!(
+            sources.contains(&core.join(name)),
+            "{name} is not a source of the core"
+        );
+    }
 }
