@@ -139,7 +139,8 @@ class TokenStream {
   /// Grows geometrically: reserving the exact size each time would make building a large
   /// output from many small fragments quadratic.
   void reserve(std::size_t n) {
-    if (n > tokens_.capacity()) tokens_.reserve(n > 2 * tokens_.capacity() ? n : 2 * tokens_.capacity());
+    const std::size_t doubled = 2 * tokens_.capacity();
+    if (n > tokens_.capacity()) tokens_.reserve(n > doubled ? n : doubled);
   }
 
   /// Identifier with the given text (views must outlive the stream; use `intern` for made text).
