@@ -89,6 +89,7 @@ use proc_macro::TokenStream;
 /// | `derive(ULE) must be applied to a struct without any generics` | the generic parameters |
 /// | `derive(ULE) must be applied to a struct` | the item (an enum or union) |
 /// | `derive(ULE) must be applied to a non-empty struct` | the item |
+/// | ``derive(ULE) does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token |
 ///
 /// `#[repr(packed)]` or `#[repr(C)]` alone is not enough; `#[repr(C)] #[repr(packed)]`
 /// counts as both. `#[repr(C, packed(1))]` is not recognised.
@@ -166,6 +167,7 @@ pub fn ule_derive(item: TokenStream) -> TokenStream {
 /// | `derive(VarULE) must be applied to a struct without any generics` | the generic parameters |
 /// | `derive(VarULE) must be applied to a struct` | the item (an enum or union) |
 /// | `derive(VarULE) must be applied to a non-empty struct` | the item |
+/// | ``derive(VarULE) does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token |
 ///
 /// As for `#[derive(ULE)]`, the generated code checks at build time that each field's type in
 /// the validator is the one the struct declares (``the derive validates this field as ...``,
@@ -278,6 +280,7 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// | `#[make_ule] must be applied to a struct` | the item (a union) |
 /// | `#[make_ule] must be applied to a non-empty struct` | the item |
 /// | ``#[make_ule] fields cannot be `usize`: its size depends on the target, so it has no unaligned form; store it as `u32` or `u64` `` (also `isize`, arrays of them) | the field's type; the struct is printed back, without the other impls |
+/// | ``#[make_ule] does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token; the struct is printed back, without the other impls |
 /// | `#[make_ule] can only be applied to #[repr(u8)] enums` | the enum |
 /// | `#[make_ule] cannot be applied to empty enums` | the enum |
 /// | `#[make_ule] can only be applied to enums with dataless variants` | the variant (`A()` and `A {}` count as data) |
@@ -455,6 +458,7 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// | `#[make_varule] must be applied to a struct with at least one field` | the item |
 /// | no unsized field: the reason the last field is not one, below | the last field |
 /// | `#[make_varule] requires its unsized fields to be at the end for tuple structs` | the first unsized field |
+/// | ``#[make_varule] does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token |
 /// | ``#[make_varule] fields cannot be `usize`: ...`` (also `isize`, arrays of them) | the field's type |
 /// | `#[make_varule] can only store borrowed data in unsized fields: ...` (a sized field whose type names a lifetime other than `'static`, such as `Option<Cow<'a, str>>`) | the field's type |
 /// | ``#[make_varule] cannot store a slice of `u16` in place: ...; use `Corvel<'a, u16>`, ...`` (`Vec`, `Box`, `&` or `Cow` of a slice of a primitive wider than a byte) | the field's type |

@@ -62,6 +62,33 @@ impl<'de, T: FromRawBytes<'de>> Visitor<'de> for RawBytesVisitor<T> {
     }
 }
 
+/// A boxed `VarULE` value read from its bytes.
+struct Boxed<V: ?Sized>(Box<V>);
+
+impl<'de, V: VarULE + ?Sized> FromRawBytes<'de> for Boxed<V> {
+    const EXPECTING: &'static str = "the bytes of a VarULE value";
+
+    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
+        Self::from_copied(bytes)
+    }
+
+    fn from_copied(bytes: &[u8]) -> Result<Self, UleError> {
+        V::parse_bytes(bytes).map(|value| Boxed(value.to_boxed()))
+    }
+}
+
+/// Validates the bytes a binary format holds for a `V` and boxes them, whether the format
+/// lends them (a byte slice) or hands them over (a reader): what the generated
+/// `Deserialize for Box<NameULE>` reads in formats that are not human-readable.
+#[doc(hidden)]
+pub fn deserialize_boxed<'de, V, D>(deserializer: D) -> Result<Box<V>, D::Error>
+where
+    V: VarULE + ?Sized,
+    D: Deserializer<'de>,
+{
+    deserialize_raw::<D, Boxed<V>>(deserializer).map(|boxed| boxed.0)
+}
+
 fn deserialize_raw<'de, D: Deserializer<'de>, T: FromRawBytes<'de>>(
     deserializer: D,
 ) -> Result<T, D::Error> {
