@@ -37,10 +37,28 @@
 //!
 //! # What the generated code needs
 //!
-//! The generated code names the runtime as `corvel::...`, so the crate using the macros must
-//! depend on `corvel` under that name. It uses only `core` and
-//! `corvel::__corvel_internal_reexport::{borrow, boxed}` (which come from `alloc`), never
-//! `std`, so it works unchanged in a `#![no_std]` crate that has `extern crate alloc;`.
+//! The generated code names the runtime and `core` by absolute paths (`::corvel::ule::ULE`,
+//! `::core::mem::size_of`, `#[derive(::core::clone::Clone)]`), so that nothing in your scope
+//! (a module or import called `corvel`, a trait with a method of the same name) can change
+//! what it refers to. The crate using the macros must therefore have `corvel` among its
+//! crates under that name. A dependency renamed in `Cargo.toml`
+//! (`zc = { package = "corvel", ... }`) needs one line at the crate root:
+//!
+//! ```ignore
+//! extern crate zc as corvel;
+//! ```
+//!
+//! Without it, every macro use fails with "cannot find `corvel` in the crate root ... could
+//! not find `corvel` in the list of imported crates"; a `use zc as corvel;` does not help,
+//! since an absolute path only looks among the crates. The generated code uses only `core`
+//! and `::corvel::__corvel_internal_reexport::{borrow, boxed}` (which come from `alloc`),
+//! never `std`, so it works unchanged in a `#![no_std]` crate that has
+//! `extern crate alloc;`, and it contains no `unsafe` block that a lint would count as yours:
+//! a crate with `#![forbid(unsafe_code)]` uses every macro.
+//!
+//! A field type may not say `Self`: the macros name each field type again in items that are
+//! not the struct's own (the companion, its impls, the encoder), where `Self` is another type.
+//! Write the type's name instead.
 //! What each macro asks of your type is listed in its own documentation; the compiler reports
 //! what is missing at your type, as for any missing trait impl.
 //!
