@@ -14,13 +14,16 @@
 # Builds and compiles are pinned to CORVEL_BENCH_CPUS (default 0,1) with two jobs, the core
 # and run-time benchmarks to the first of them. Everything goes under CORVEL_BENCH_DIR
 # (default target/bench) and CORVEL_BENCH_BUILD (default build/bench); the raw data lands
-# in $CORVEL_BENCH_DIR/results/. CORVEL_BENCH_SECTIONS (default "1 2 3 4") picks sections.
+# in $CORVEL_BENCH_DIR/results/. CORVEL_BENCH_SECTIONS (default "1 2 3 4 5 6") picks sections;
+# the app (section 6) builds on CORVEL_BENCH_APP_CPUS (default: CORVEL_BENCH_CPUS), one job
+# per CPU.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
 rounds=5
 expand_rounds=11
+check_rounds=${CORVEL_BENCH_CHECK_ROUNDS:-7}
 runtime_rounds=31
 # The run-time benchmarks run in this many fresh processes: a ratio of unlike work (a
 # validator against a copy, a parse against bincode) moves by up to 1.8x from one process to
@@ -31,7 +34,7 @@ core_reps=5
 trees=()
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --quick) rounds=1 expand_rounds=1 runtime_rounds=5 runtime_runs=1 core_reps=1 ;;
+    --quick) rounds=1 expand_rounds=1 check_rounds=1 runtime_rounds=5 runtime_runs=1 core_reps=1 ;;
     --before) trees+=("before:$(realpath "$2")"); shift ;;
     --tree) trees+=("${2%%=*}:$(realpath "${2#*=}")"); shift ;;
     *) echo "usage: bench/run.sh [--quick] [--before DIR] [--tree LABEL=DIR ...]" >&2; exit 2 ;;
@@ -52,7 +55,7 @@ items=500
 export RUSTC_BOOTSTRAP=1 CARGO_INCREMENTAL=0
 printf '%s\n' "${trees[@]}" >"$results/trees.txt"
 
-sections=" ${CORVEL_BENCH_SECTIONS:-1 2 3 4} "
+sections=" ${CORVEL_BENCH_SECTIONS:-1 2 3 4 5 6} "
 cmake -S "$repo" -B "$cbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVEL_BUILD_TESTS=OFF \
   -DCORVEL_BUILD_BENCH=ON >/dev/null
 taskset -c "$cpus" cmake --build "$cbuild" -j2 --target core_bench corvel-expand >/dev/null
@@ -86,34 +89,36 @@ if command -v valgrind >/dev/null; then
 fi
 fi
 
-if [[ "$sections" == *" 2 "* ]]; then
-echo "== 2. expansion inside rustc ($items items of one kind per crate)" >&2
-# One workspace per tree and kind of item: the corvel macros, the same crate with their
-# output pasted in (printed by that tree's corvel-expand), the items alone, the no-op
-# stand-ins, serde's derives (and their pasted output), zerocopy's derives.
-kinds=(make_ule make_varule derive_ule packed)
-for tree in "${trees[@]}"; do
-  label=${tree%%:*} src=${tree#*:}
-  expand=$cbuild/corvel-expand
-  if [[ "$label" != after ]]; then
-    cmake -S "$src" -B "$cbuild-$label" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCORVEL_BUILD_TESTS=OFF >/dev/null
-    taskset -c "$cpus" cmake --build "$cbuild-$label" -j2 --target corvel-expand >/dev/null
-    expand=$cbuild-$label/corvel-expand
-  fi
-  for kind in "${kinds[@]}"; do
-    python3 bench/gen_crate.py "$dir/ws-$label-$kind" "$expand" --items "$items" --only "$kind" \
-      --corvel "$src/corvel"
-  done
-done
 ws() { echo "$dir/ws-$1-$2"; }  # label kind
-# Every variant must compile before anything is timed (dependencies are then prebuilt).
-for tree in "${trees[@]}"; do
-  for kind in "${kinds[@]}"; do
-    (cd "$(ws "${tree%%:*}" "$kind")" && CARGO_TARGET_DIR="$(ws "${tree%%:*}" "$kind")-target" \
-       taskset -c "$cpus" "$cargo" check -j2 --offline --workspace --quiet)
+# One workspace per tree and kind of item: the corvel macros, the same crate with their
+# output pasted in (printed by that tree's corvel-expand), that output less what the macros
+# add to their specified output, the items alone, the no-op stand-ins, serde's derives (and
+# their pasted output), zerocopy's derives. Every variant is compiled once before anything is
+# timed (dependencies are then prebuilt).
+workspaces() {  # kind...
+  local tree label src expand kind
+  for tree in "${trees[@]}"; do
+    label=${tree%%:*} src=${tree#*:}
+    expand=$cbuild/corvel-expand
+    if [[ "$label" != after ]]; then
+      cmake -S "$src" -B "$cbuild-$label" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCORVEL_BUILD_TESTS=OFF >/dev/null
+      taskset -c "$cpus" cmake --build "$cbuild-$label" -j2 --target corvel-expand >/dev/null
+      expand=$cbuild-$label/corvel-expand
+    fi
+    for kind in "$@"; do
+      python3 bench/gen_crate.py "$(ws "$label" "$kind")" "$expand" --items "$items" \
+        --only "$kind" --corvel "$src/corvel"
+      (cd "$(ws "$label" "$kind")" && CARGO_TARGET_DIR="$(ws "$label" "$kind")-target" \
+         taskset -c "$cpus" "$cargo" check -j2 --offline --workspace --quiet)
+    done
   done
-done
+}
+
+if [[ "$sections" == *" 2 "* ]]; then
+echo "== 2. expansion and parsing only, inside rustc ($items items of one kind per crate)" >&2
+kinds=(make_ule make_varule derive_ule packed)
+workspaces "${kinds[@]}"
 # serde's output can only be had from rustc itself (touched, so that cargo reruns it).
 for kind in make_ule; do
   w=$(ws after "$kind")
@@ -163,6 +168,59 @@ for kind in "${kinds[@]}"; do
   done
 done
 python3 bench/alternate.py --warmup 1 --rounds "$rounds" --json "$results/check.json" \
+  "${cases[@]}" >/dev/null
+fi
+
+if [[ "$sections" == *" 5 "* ]]; then
+echo "== 5. whole cargo check per item ($items items of one kind per crate)" >&2
+# What a user pays per item: the whole check (expansion, type and borrow checking of the
+# generated code), wall and CPU time, of each variant; per item is the difference to the
+# same items without macros, per round. One alternation per kind of item.
+kinds=(make_ule make_ule_enum make_varule derive_ule packed)
+workspaces "${kinds[@]}"
+check_case() {  # name label kind variant
+  local w
+  w=$(ws "$2" "$3")
+  cases+=(--case "$1" "touch $w/$4/src/lib.rs"
+          "cd $w && CARGO_TARGET_DIR=$w-target taskset -c $cpus $cargo check --offline --quiet -p expand-bench-$4")
+}
+for kind in "${kinds[@]}"; do
+  cases=()
+  for tree in "${trees[@]}"; do
+    label=${tree%%:*}
+    for variant in corvel expanded specified plain; do
+      check_case "${variant}_${label}_$kind" "$label" "$kind" "$variant"
+    done
+  done
+  case "$kind" in
+    make_ule | make_ule_enum | make_varule) check_case "serde_$kind" after "$kind" serde ;;
+    packed) check_case zerocopy_packed after packed zerocopy ;;
+  esac
+  python3 bench/alternate.py --warmup 1 --rounds "$check_rounds" \
+    --json "$results/whole_check_$kind.json" "${cases[@]}" >/dev/null
+done
+fi
+
+if [[ "$sections" == *" 6 "* ]]; then
+app_cpus=${CORVEL_BENCH_APP_CPUS:-$cpus}
+app_jobs=$(( $(tr -cd , <<<"$app_cpus" | wc -c) + 1 ))
+[[ "$app_cpus" == *-* ]] && app_jobs=$(( ${app_cpus#*-} - ${app_cpus%-*} + 1 ))
+echo "== 6. the app: clean debug builds on $app_jobs cores" >&2
+# A crate on serde and serde_json with 50 serde structs, alone, with 50 corvel items of the
+# mix (each tree) and with 50 packed structs under zerocopy's derives.
+cases=()
+app_build() {  # name workspace-dir
+  cases+=(--case "$1" "rm -rf $2-target"
+          "cd $2 && CARGO_TARGET_DIR=$2-target CARGO_BUILD_JOBS=$app_jobs taskset -c $app_cpus $cargo build --offline --quiet")
+}
+for tree in "${trees[@]}"; do
+  label=${tree%%:*} src=${tree#*:}
+  python3 bench/gen_crate.py "$dir/app-$label" --app 50 --corvel "$src/corvel"
+  app_build "app_corvel_$label" "$dir/app-$label/app_corvel"
+done
+app_build app "$dir/app-after/app"
+app_build app_zerocopy "$dir/app-after/app_zerocopy"
+python3 bench/alternate.py --warmup 1 --rounds "$rounds" --json "$results/app.json" \
   "${cases[@]}" >/dev/null
 fi
 

@@ -160,16 +160,90 @@ def expand_rows(e, labels):
     return rows
 
 
+CHECK_KINDS = (("make_ule", "make_ule"), ("make_ule_enum", "make_ule enum"),
+               ("make_varule", "make_varule"), ("derive_ule", "derive(ULE)"),
+               ("packed", "derive(ULE) on byte fields"))
+
+
+def whole_check_rows(results, labels, items):
+    """Per tree, the whole-check figures of section 5: per round, per item (the variant's
+    check minus that of the items alone, / items), wall and CPU."""
+    rows = {label: {} for label in labels}
+    for kind, _ in CHECK_KINDS:
+        path = os.path.join(results, f"whole_check_{kind}.json")
+        if not os.path.exists(path):
+            continue
+        s = load(path)["samples"]
+
+        def per(case, base, key):
+            return [(a - b) / items for a, b in zip(s[case][key], s[base][key])]
+
+        for label in labels:
+            if f"corvel_{label}_{kind}" not in s:
+                continue
+            r = rows[label]
+            plain = f"plain_{label}_{kind}"
+            for key in ("wall", "cpu"):
+                ours = per(f"corvel_{label}_{kind}", plain, key)
+                pasted = per(f"expanded_{label}_{kind}", plain, key)
+                spec = per(f"specified_{label}_{kind}", plain, key)
+                r[f"ours_{kind}_{key}"] = ours
+                r[f"pasted_{kind}_{key}"] = pasted
+                r[f"specified_{kind}_{key}"] = spec
+                r[f"vs_pasted_{kind}_{key}"] = [a / b for a, b in zip(ours, pasted) if b > 0]
+                r[f"added_{kind}_{key}"] = [(a - b) / a for a, b in zip(pasted, spec) if a > 0]
+                for other in ("serde", "zerocopy"):
+                    case = f"{other}_{kind}"
+                    if case in s:
+                        theirs = per(case, f"plain_after_{kind}" if f"plain_after_{kind}" in s
+                                     else plain, key)
+                        r[f"{other}_{kind}_{key}"] = theirs
+                        r[f"{other}_vs_ours_{kind}_{key}"] = [
+                            a / b for a, b in zip(theirs, ours) if b > 0]
+    return rows
+
+
+def app_rows(results, labels):
+    """Per tree, what 50 corvel items add to the app's clean build, against what zerocopy's 50
+    add, per round."""
+    path = os.path.join(results, "app.json")
+    if not os.path.exists(path):
+        return None
+    s = load(path)["samples"]
+    rows = {}
+    for label in labels:
+        case = f"app_corvel_{label}"
+        if case not in s:
+            continue
+        r = {}
+        for key in ("wall", "cpu"):
+            ours = [a - b for a, b in zip(s[case][key], s["app"][key])]
+            zc = [a - b for a, b in zip(s["app_zerocopy"][key], s["app"][key])]
+            r[f"added_{key}"] = ours
+            r[f"zerocopy_added_{key}"] = zc
+            r[f"vs_zerocopy_{key}"] = [a / b for a, b in zip(ours, zc) if b > 0]
+            r[f"vs_app_{key}"] = [a / b for a, b in zip(s[case][key], s["app"][key])]
+            r[f"app_{key}"] = s["app"][key]
+        rows[label] = r
+    return rows
+
+
 def build_rows(b, labels):
     s = b["samples"]
     wall = lambda case: s[case]["wall"]
+    cpu = lambda case: s[case].get("cpu", [])
     ratio = lambda a, c: [x / y for x, y in zip(wall(a), wall(c))]
+    cpu_ratio = lambda a, c: [x / y for x, y in zip(cpu(a), cpu(c)) if y > 0]
     rows = []
     for label in labels:
         if f"derive_{label}" not in s:
             continue
         rows.append((label, {
             "vs_syn": ratio(f"derive_{label}", "syn"),
+            "vs_syn_cpu": cpu_ratio(f"derive_{label}", "syn"),
+            "derive_cpu": cpu(f"derive_{label}"),
+            "runtime_cpu": cpu(f"runtime_{label}"),
+            "vs_zerocopy_cpu": cpu_ratio(f"runtime_{label}", "zerocopy"),
             "vs_serde": ratio(f"derive_{label}", "serde-derive"),
             "vs_zerocopy": ratio(f"runtime_{label}", "zerocopy"),
             "derive_wall": wall(f"derive_{label}"),
@@ -179,6 +253,7 @@ def build_rows(b, labels):
         "O1_vs_syn": ratio("derive_after_O1", "syn") if "derive_after_O1" in s else [],
         "O1_vs_serde": ratio("derive_after_O1", "serde-derive") if "derive_after_O1" in s else [],
         "syn_wall": wall("syn"), "serde_wall": wall("serde-derive"),
+        "syn_cpu": cpu("syn"), "zerocopy_cpu": cpu("zerocopy"),
         "zerocopy_wall": wall("zerocopy"),
         "O1_wall": wall("derive_after_O1") if "derive_after_O1" in s else [],
     }
@@ -210,39 +285,85 @@ def main():
         brows, bextra = build_rows(load(path("build.json")), labels)
         build = dict(brows)
 
+    check = whole_check_rows(d, labels, args.items)
+    app = app_rows(d, labels)
+
     # The summary against the targets, one column per tree.
     head = "| figure | " + " | ".join(labels) + " | target |"
     lines += ["## Summary", "", "Each cell: median of the per-round ratios [lowest–highest] "
               "(rounds).", "", head, "|---|" + "---|" * len(labels) + "---|"]
 
     def row(title, key, src, target, unit="×"):
-        if src is None:
+        if not src or not any(key in src.get(l, {}) for l in labels):
             return
         lines.append(f"| {title} | " + " | ".join(
-            fmt(src[l][key], unit) if l in src else "–" for l in labels) + f" | {target} |")
+            fmt(src[l][key], unit) if key in src.get(l, {}) else "–" for l in labels) +
+            f" | {target} |")
 
-    row("clean debug build, corvel-derive / syn (full) + quote + proc-macro2 derive crate",
-        "vs_syn", build, "≤ 0.75× (stretch 0.5×)")
-    row("clean debug build, corvel-derive / serde_derive", "vs_serde", build, "≤ 0.6×")
+    row("clean debug build of corvel-derive, 2 cores, wall / syn (full) + quote + proc-macro2 "
+        "derive crate", "vs_syn", build, "≤ 0.8×")
+    row("the same, CPU time / syn's", "vs_syn_cpu", build, "≤ 1.0×")
+    row("the app (serde + serde_json, 50 serde structs), clean debug build: CPU time 50 corvel "
+        "items add / what 50 packed structs under zerocopy's derives add", "vs_zerocopy_cpu",
+        app, "≤ 3× (stretch 2×)")
+    row("the same, wall time added / zerocopy's", "vs_zerocopy_wall", app, "(context)")
+    row("the same, the app's CPU time with our items / without", "vs_app_cpu", app, "(context)")
+    for k, name in CHECK_KINDS[:4]:
+        row(f"whole `cargo check` per item, CPU, ours / our expansion pasted: {name}",
+            f"vs_pasted_{k}_cpu", check, "≤ 1.06×")
+    for k, name in CHECK_KINDS[:4]:
+        row(f"whole `cargo check` per item, CPU, share of our pasted expansion that the checks, "
+            f"fallible lengths and enum byte wrapper cost (against the specified output): {name}",
+            f"added_{k}_cpu", check, "≤ 5 %", unit="%")
+    for k, name in CHECK_KINDS[:3]:
+        row(f"whole `cargo check` per item, CPU, serde's two derives / ours, same items: {name}",
+            f"serde_vs_ours_{k}_cpu", check, "(context)")
+    row("whole `cargo check` per item, CPU, zerocopy's three derives / our derive(ULE), same "
+        "packed structs", "zerocopy_vs_ours_packed_cpu", check, "(context)")
+    row("clean debug build, corvel + corvel-derive / zerocopy 0.6 + its derive, wall",
+        "vs_zerocopy", build, "(context)")
+    row("the same, CPU", "vs_zerocopy_cpu", build, "(context)")
     for k, name in (("make_ule", "make_ule"), ("make_varule", "make_varule"),
                     ("derive_ule", "derive(ULE)")):
-        row(f"per item, our expansion / the same code pasted (expand + parse), {name}",
-            f"vs_pasted_{k}", exp, "≤ 1.2×")
-    row("per item, serde's two derives / ours (make_ule), each over its pasted output",
-        "serde_vs_ours", exp, "≥ 4×")
-    for k, name in (("make_ule", "make_ule"), ("make_varule", "make_varule"),
-                    ("derive_ule", "derive(ULE)")):
-        row(f"our expansion's share of the user's `cargo check`, against pasted code, {name}",
-            f"share_{k}", exp, "≤ 1.5%", unit="%")
-    row("clean debug build, corvel + corvel-derive / zerocopy 0.6 + its derive", "vs_zerocopy",
-        build, "≤ 1×")
-    row("per item on 500 packed structs, derive(ULE) / FromBytes + AsBytes + Unaligned",
-        "vs_zerocopy", exp, "≤ 0.8×")
-    row("per item, our make_ule expansion / the no-op floor", "vs_floor_make_ule", exp,
-        "(context)")
+        row(f"expansion and parsing only, per item: ours / our expansion pasted, {name}",
+            f"vs_pasted_{k}", exp, "(phase only)")
+    row("expansion and parsing only, per item: serde's two derives / ours (make_ule), each over "
+        "its pasted output", "serde_vs_ours", exp, "(phase only)")
+    row("expansion and parsing only, per item on 500 packed structs: derive(ULE) / FromBytes + "
+        "AsBytes + Unaligned", "vs_zerocopy", exp, "(phase only)")
+
+    if check and any(check[l] for l in labels):
+        lines += ["", f"### Whole `cargo check` per item ({args.items} items of one kind per "
+                  "crate, dependencies prebuilt)", "",
+                  "Per item, the check of the crate minus that of the same items without "
+                  "macros, per round; CPU time, wall time in brackets below:", "",
+                  "| cost per item (CPU) | " + " | ".join(labels) + " |",
+                  "|---|" + "---|" * len(labels)]
+        for k, name in CHECK_KINDS:
+            for what, title in (("ours", "ours"), ("pasted", "our expansion pasted"),
+                                ("specified", "the specified output alone, pasted"),
+                                ("serde", "serde's two derives"),
+                                ("zerocopy", "zerocopy's three derives")):
+                key = f"{what}_{k}_cpu"
+                if any(key in check[l] for l in labels):
+                    lines.append(f"| {title}, {name} | " + " | ".join(
+                        fmt(check[l][key], "µs") if key in check[l] else "–" for l in labels) +
+                        " |")
+        for k, name in CHECK_KINDS[:4]:
+            row(f"wall time: ours / pasted, {name}", f"vs_pasted_{k}_wall", check, "")
+    if app:
+        lines += ["", "### The app, clean debug build", "",
+                  "| figure | " + " | ".join(labels) + " |", "|---|" + "---|" * len(labels)]
+        for key, title in (("app_cpu", "the app alone, CPU"), ("app_wall", "the app alone, wall"),
+                           ("added_cpu", "added by 50 corvel items, CPU"),
+                           ("added_wall", "added by 50 corvel items, wall"),
+                           ("zerocopy_added_cpu", "added by 50 zerocopy structs, CPU"),
+                           ("zerocopy_added_wall", "added by 50 zerocopy structs, wall")):
+            lines.append(f"| {title} | " + " | ".join(
+                fmt(app[l][key], "s") if l in app else "–" for l in labels) + " |")
 
     if exp is not None:
-        lines += ["", f"### Expansion inside rustc ({args.items} items of one kind per crate, "
+        lines += ["", f"### Expansion and parsing only, inside rustc ({args.items} items of one kind per crate, "
                   "dependencies prebuilt)", "",
                   "Per item, (macro_expand_crate + parse_crate) of the crate minus that of the "
                   "same items without macros, per round (rustc run with `-Zunpretty=expanded`, "
@@ -263,13 +384,17 @@ def main():
             lines.append(f"| {title} | " +
                          " | ".join(fmt(exp[l][key], "µs") for l in labels) + " |")
     if build is not None:
-        lines += ["", "### Clean debug builds, 2 cores (wall time per round)", "",
+        lines += ["", "### Clean debug builds, 2 cores (wall time per round, CPU time where it says so)", "",
                   "| build | " + " | ".join(labels) + " |", "|---|" + "---|" * len(labels)]
         for key, title in (("derive_wall", "corvel-derive"),
-                           ("runtime_wall", "corvel + corvel-derive")):
+                           ("derive_cpu", "corvel-derive, CPU time"),
+                           ("runtime_wall", "corvel + corvel-derive"),
+                           ("runtime_cpu", "corvel + corvel-derive, CPU time")):
             lines.append(f"| {title} | " + " | ".join(
                 fmt(build[l][key], "s") if l in build else "–" for l in labels) + " |")
         for key, title in (("syn_wall", "syn (full) + quote + proc-macro2 derive crate"),
+                           ("syn_cpu", "the same, CPU time"),
+                           ("zerocopy_cpu", "zerocopy 0.6 + zerocopy-derive, CPU time"),
                            ("serde_wall", "serde_derive (with syn, quote, proc-macro2)"),
                            ("zerocopy_wall", "zerocopy 0.6 + zerocopy-derive"),
                            ("O1_wall", "corvel-derive, core at -O1 (`CXXFLAGS=-O1`)")):

@@ -4,13 +4,16 @@
 //! companion against a transmute of the byte, and reading a `VarCorvel` of generated `VarULE`
 //! values in place against deserialising the same values with bincode.
 //!
-//! Every input fits in a core's L2 cache (1 MiB here; the sizes are printed last), so that
-//! the figures measure the code and not the memory bus. A sample repeats the work until it
+//! Every input but one fits in a core's L2 cache (1 MiB here; the sizes are printed last), so
+//! that the figures measure the code and not the memory bus; the struct validator runs once
+//! more on 32 MiB, beside a read-only pass over the same bytes (a copy's writes dominate there). A sample repeats the work until it
 //! takes about a millisecond. One untimed round warms up, then each round runs every
 //! candidate once, starting with a different one each round. Each line gives the median time
 //! per value and the median of the per-round ratios against the first candidate, with their
-//! interquartile range; generated code gets one more line against the hand-written check, the
-//! one ratio of like work (`bench/run.sh` runs the whole in several processes, since the
+//! interquartile range; generated code gets more lines: against the hand-written check, the
+//! one ratio of like work, against a read-only pass over the same bytes (XOR of every byte,
+//! which the compiler vectorises) and, for the enum, against a branch-free check of the same
+//! set (`bench/run.sh` runs the whole in several processes, since the
 //! others move from one process to the next).
 //!
 //! Usage: `corvel-runtime-bench [ROUNDS]` (default 31).
@@ -63,6 +66,8 @@ pub struct OwnedPerson {
 }
 
 const RECORD_SIZE: usize = 4 + 2 + 3 + 1;
+/// The size of the out-of-cache input.
+const BIG: usize = 32 << 20;
 
 /// What a careful programmer would write for `RecordULE`: length, then per value the `char`
 /// and the `bool`; the integers accept every byte pattern.
@@ -85,6 +90,12 @@ fn validate_colours_branch_free(bytes: &[u8]) -> bool {
     bytes
         .iter()
         .fold(true, |ok, &b| ok & matches!(b, 0 | 1 | 2 | 5))
+}
+
+/// Reads every byte once and writes nothing: the floor of any validator that looks at every
+/// byte.
+fn read_only_pass(bytes: &[u8]) -> u8 {
+    bytes.iter().fold(0, |acc, &b| acc ^ b)
 }
 
 /// A small deterministic generator, so that every run validates the same bytes.
@@ -168,10 +179,13 @@ fn report(figure: &str, names: &[&str], times: &[Vec<f64>], per: usize, unit: &s
         line(name, t, 0);
     }
     // Against the same check written by hand, the like-for-like figure: the ratios to a copy
-    // compare unlike work and move between processes far more than within one.
+    // compare unlike work and move between processes far more than within one. Then against
+    // a read-only pass and a branch-free check, where the figure has them.
     let find = |wanted: &str| names.iter().position(|name| *name == wanted);
-    if let (Some(generated), Some(by_hand)) = (find("generated"), find("by_hand")) {
-        line("generated", &times[generated], by_hand);
+    for baseline in ["by_hand", "read_only", "branch_free"] {
+        if let (Some(generated), Some(base)) = (find("generated"), find(baseline)) {
+            line("generated", &times[generated], base);
+        }
     }
 }
 
@@ -206,6 +220,7 @@ fn main() {
     assert!(RecordULE::validate_bytes(&bytes).is_ok() && validate_records_by_hand(&bytes));
     let mut copy = vec![0u8; bytes.len()];
     let ok = Cell::new(true);
+    let folded = Cell::new(0u8);
     bench(
         "validate_struct",
         rounds,
@@ -218,9 +233,39 @@ fn main() {
             ("by_hand", &mut || {
                 ok.set(ok.get() & validate_records_by_hand(black_box(&bytes)))
             }),
+            ("read_only", &mut || {
+                folded.set(folded.get() ^ read_only_pass(black_box(&bytes)))
+            }),
         ],
     );
     assert!(ok.get() && copy == bytes);
+    // The same values repeated to 32 MiB, far past L2 and the 32 MiB L3's share of a core.
+    let big: Vec<u8> = bytes
+        .iter()
+        .copied()
+        .cycle()
+        .take(BIG / RECORD_SIZE * RECORD_SIZE)
+        .collect();
+    let mut big_copy = vec![0u8; big.len()];
+    bench(
+        "validate_struct_32MiB",
+        rounds,
+        big.len() / RECORD_SIZE,
+        &mut [
+            ("copy", &mut || big_copy.copy_from_slice(black_box(&big))),
+            ("generated", &mut || {
+                ok.set(ok.get() & RecordULE::validate_bytes(black_box(&big)).is_ok())
+            }),
+            ("by_hand", &mut || {
+                ok.set(ok.get() & validate_records_by_hand(black_box(&big)))
+            }),
+            ("read_only", &mut || {
+                folded.set(folded.get() ^ read_only_pass(black_box(&big)))
+            }),
+        ],
+    );
+    assert!(ok.get() && big_copy == big);
+    black_box(folded.get());
 
     // 2. 262,144 `ColourULE` bytes (256 KiB): validation, and reading the enums back.
     const E: usize = 262_144;
@@ -245,6 +290,9 @@ fn main() {
             }),
             ("branch_free", &mut || {
                 ok.set(ok.get() & validate_colours_branch_free(black_box(&bytes)))
+            }),
+            ("read_only", &mut || {
+                folded.set(folded.get() ^ read_only_pass(black_box(&bytes)))
             }),
         ],
     );
@@ -352,8 +400,9 @@ fn main() {
     );
     assert!(sums.borrow().iter().all(|&s| s == expected));
     println!(
-        "sizes\tvalidate_struct {} B\tvalidate_enum {} B\tvarcorvel {} B\tbincode {} B",
+        "sizes\tvalidate_struct {} B\tvalidate_struct_32MiB {} B\tvalidate_enum {} B\tvarcorvel {} B\tbincode {} B",
         N * RECORD_SIZE,
+        BIG / RECORD_SIZE * RECORD_SIZE,
         E,
         var_bytes.len(),
         bincode_bytes.len()

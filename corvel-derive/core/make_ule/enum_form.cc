@@ -197,7 +197,7 @@ TokenStream make_variant_check(const Token& name, const syntax::Item& item,
                                const std::vector<syntax::Variant>& body,
                                const std::vector<std::uint8_t>& discriminants) {
   static const Template kCompare("&& #name:: #variant as u8 == #value");
-  static const Template kCheck("const _: () = ::core::assert!(true #compares, #message);");
+  static const Template kCheck("const _: () = ::corvel::ule::__check(true #compares, #message);");
   TokenStream compares;
   for (std::size_t i = 0; i < body.size(); ++i) {
     const Token value = syntax::make_suffixed_int_literal(discriminants[i], "u8");

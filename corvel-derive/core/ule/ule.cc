@@ -121,18 +121,18 @@ void append_derive_impl(TokenStream& out, const Item& item) {
                     let buffer = [0u8; SIZE];
                     let start = buffer.as_ptr();
                     let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
-                    ::core::assert!(#fields_at, #offset_message);
+                    ::corvel::ule::__check(#fields_at, #offset_message);
                 };
                 ::core::debug_assert_eq!(#end_offset, SIZE);
-                const _: () = ::core::assert!(#end_offset == SIZE, #size_message);
+                const _: () = ::corvel::ule::__check(#end_offset == SIZE, #size_message);
             }
             ::core::result::Result::Ok(())
         }
     }
   )");
   static const Template kNonZero(R"(
-    const _: () = ::core::assert!(SIZE != 0, #message);
-    const _: () = ::core::assert!(::core::mem::align_of::< #name>() == 1, #align_message);
+    const _: () = ::corvel::ule::__check(SIZE != 0, #message);
+    const _: () = ::corvel::ule::__check(::core::mem::align_of::< #name>() == 1, #align_message);
   )");
   const Token size_message = syntax::make_string_literal(messages::kSizeMismatch);
   const Token zero_sized_message = syntax::make_string_literal(messages::kZeroSized);

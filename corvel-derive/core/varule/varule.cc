@@ -125,12 +125,12 @@ void append_derive_impl(TokenStream& out, const Item& item,
                 let start = buffer.as_ptr();
                 let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
-                ::core::assert!(
+                ::corvel::ule::__check(
                     unsafe { ::corvel::ule::__field_at::< #name, _>(start, ::core::ptr::addr_of!((*probe).value), 1) },
                     #align_message
                 );
                 #sized_check
-                ::core::assert!(#last_at && #end_offset == #ule_size, #layout_message);
+                ::corvel::ule::__check(#last_at && #end_offset == #ule_size, #layout_message);
             };
             ::core::result::Result::Ok(())
         }
@@ -147,7 +147,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
         }
     }
   )");
-  static const Template kSizedCheck("::core::assert!(#sized_at, #offset_message);");
+  static const Template kSizedCheck("::corvel::ule::__check(#sized_at, #offset_message);");
   const Token offset_message = syntax::make_string_literal(messages::kOffsetMismatch);
   const TokenStream sized_check =
       sized.empty()

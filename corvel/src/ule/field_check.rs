@@ -55,3 +55,15 @@ pub const fn __getter_type_is<S: ?Sized, V: ?Sized, F: ?Sized + __FieldTypeIs<V>
 ) {
     let _ = getter;
 }
+
+/// Fails the build with `message` unless `holds`: every build-time check of the generated code
+/// is a constant that calls this. It costs the compiler about half what `assert!` with a message
+/// costs in a `const` (whose formatting machinery each use expands and type-checks anew), and
+/// `track_caller` makes the error point at the generated check, as the assertion did.
+#[doc(hidden)]
+#[track_caller]
+pub const fn __check(holds: bool, message: &str) {
+    if !holds {
+        panic!("{}", message);
+    }
+}

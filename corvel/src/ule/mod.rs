@@ -24,7 +24,7 @@ pub use encode::{encode_varule_to_box, try_encode_varule_to_box, EncodeAsVarULE}
 pub use enum_byte::EnumByte;
 pub use error::UleError;
 #[doc(hidden)]
-pub use field_check::{__FieldTypeIs, __field_at, __getter_type_is};
+pub use field_check::{__FieldTypeIs, __check, __field_at, __getter_type_is};
 pub use multi::MultiFieldsULE;
 pub use plain::{CharULE, RawBytesULE};
 pub use tavlin::Tavlin;

@@ -60,7 +60,7 @@ impl Color {
     }
 }
 
-const _: () = ::core::assert!(true && Color::Blue as u8 == 5u8 && Color::Red as u8 == 0u8 && Color::Green as u8 == 1u8 && Color::White as u8 == 255u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && Color::Blue as u8 == 5u8 && Color::Red as u8 == 0u8 && Color::Green as u8 == 1u8 && Color::White as u8 == 255u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 impl<'a>::corvel::maps::CorvelMapKV<'a> for Color {
     type Container = ::corvel::Corvel<'a, Color>;

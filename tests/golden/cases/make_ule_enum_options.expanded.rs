@@ -56,7 +56,7 @@ impl Plain {
     }
 }
 
-const _: () = ::core::assert!(true && Plain::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && Plain::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 impl<'a>::corvel::maps::CorvelMapKV<'a> for Plain {
     type Container = ::corvel::Corvel<'a, Plain>;
@@ -118,7 +118,7 @@ impl Unordered {
     }
 }
 
-const _: () = ::core::assert!(true && Unordered::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && Unordered::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 impl<'a>::corvel::maps::CorvelMapKV<'a> for Unordered {
     type Container = ::corvel::Corvel<'a, Unordered>;
@@ -181,7 +181,7 @@ impl NoMapKey {
     }
 }
 
-const _: () = ::core::assert!(true && NoMapKey::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && NoMapKey::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 #[repr(u8)]
 #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]
@@ -237,7 +237,7 @@ impl Hashed {
     }
 }
 
-const _: () = ::core::assert!(true && Hashed::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && Hashed::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 #[expect(clippy::derive_hash_xor_eq)]
 impl ::core::hash::Hash for HashedULE {
@@ -307,7 +307,7 @@ impl Debugged {
     }
 }
 
-const _: () = ::core::assert!(true && Debugged::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && Debugged::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 impl ::core::fmt::Debug for DebuggedULE {
     fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
@@ -376,7 +376,7 @@ impl Everything {
     }
 }
 
-const _: () = ::core::assert!(true && Everything::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
+const _: () = ::corvel::ule::__check(true && Everything::A as u8 == 3u8, "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the one the enum gives that variant; was the enum changed by an attribute macro after #[make_ule]?");
 
 #[expect(clippy::derive_hash_xor_eq)]
 impl ::core::hash::Hash for EverythingULE {

@@ -37,8 +37,8 @@ unsafe impl ::corvel::ule::ULE for PlainULE {
     #[inline]
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<PlainULE>();
-        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
-        const _: () = ::core::assert!(::core::mem::align_of::<PlainULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        const _: () = ::corvel::ule::__check(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::corvel::ule::__check(::core::mem::align_of::<PlainULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -64,14 +64,14 @@ unsafe impl ::corvel::ule::ULE for PlainULE {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PlainULE;
-                ::core::assert!(unsafe {
+                ::corvel::ule::__check(unsafe {
                     ::corvel::ule::__field_at::<<u8 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
                     ::corvel::ule::__field_at::<<i32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             ::core::debug_assert_eq!(OFFSET_1, SIZE);
-            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+            const _: () = ::corvel::ule::__check(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
@@ -133,8 +133,8 @@ unsafe impl ::corvel::ule::ULE for UnorderedULE {
     #[inline]
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<UnorderedULE>();
-        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
-        const _: () = ::core::assert!(::core::mem::align_of::<UnorderedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        const _: () = ::corvel::ule::__check(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::corvel::ule::__check(::core::mem::align_of::<UnorderedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -160,14 +160,14 @@ unsafe impl ::corvel::ule::ULE for UnorderedULE {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const UnorderedULE;
-                ::core::assert!(unsafe {
+                ::corvel::ule::__check(unsafe {
                     ::corvel::ule::__field_at::<<u8 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
                     ::corvel::ule::__field_at::<<i32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             ::core::debug_assert_eq!(OFFSET_1, SIZE);
-            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+            const _: () = ::corvel::ule::__check(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
@@ -215,8 +215,8 @@ unsafe impl ::corvel::ule::ULE for NoMapKeyULE {
     #[inline]
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<NoMapKeyULE>();
-        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
-        const _: () = ::core::assert!(::core::mem::align_of::<NoMapKeyULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        const _: () = ::corvel::ule::__check(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::corvel::ule::__check(::core::mem::align_of::<NoMapKeyULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -242,14 +242,14 @@ unsafe impl ::corvel::ule::ULE for NoMapKeyULE {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const NoMapKeyULE;
-                ::core::assert!(unsafe {
+                ::corvel::ule::__check(unsafe {
                     ::corvel::ule::__field_at::<<u8 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
                     ::corvel::ule::__field_at::<<i32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             ::core::debug_assert_eq!(OFFSET_1, SIZE);
-            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+            const _: () = ::corvel::ule::__check(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
@@ -304,8 +304,8 @@ unsafe impl ::corvel::ule::ULE for HashedULE {
     #[inline]
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<HashedULE>();
-        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
-        const _: () = ::core::assert!(::core::mem::align_of::<HashedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        const _: () = ::corvel::ule::__check(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::corvel::ule::__check(::core::mem::align_of::<HashedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -331,14 +331,14 @@ unsafe impl ::corvel::ule::ULE for HashedULE {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const HashedULE;
-                ::core::assert!(unsafe {
+                ::corvel::ule::__check(unsafe {
                     ::corvel::ule::__field_at::<<u8 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
                     ::corvel::ule::__field_at::<<i32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             ::core::debug_assert_eq!(OFFSET_1, SIZE);
-            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+            const _: () = ::corvel::ule::__check(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
@@ -407,8 +407,8 @@ unsafe impl ::corvel::ule::ULE for DebuggedULE {
     #[inline]
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<DebuggedULE>();
-        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
-        const _: () = ::core::assert!(::core::mem::align_of::<DebuggedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        const _: () = ::corvel::ule::__check(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::corvel::ule::__check(::core::mem::align_of::<DebuggedULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -434,14 +434,14 @@ unsafe impl ::corvel::ule::ULE for DebuggedULE {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const DebuggedULE;
-                ::core::assert!(unsafe {
+                ::corvel::ule::__check(unsafe {
                     ::corvel::ule::__field_at::<<u8 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
                     ::corvel::ule::__field_at::<<i32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             ::core::debug_assert_eq!(OFFSET_1, SIZE);
-            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+            const _: () = ::corvel::ule::__check(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
@@ -510,8 +510,8 @@ unsafe impl ::corvel::ule::ULE for EverythingULE {
     #[inline]
     fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<EverythingULE>();
-        const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
-        const _: () = ::core::assert!(::core::mem::align_of::<EverythingULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
+        const _: () = ::corvel::ule::__check(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
+        const _: () = ::corvel::ule::__check(::core::mem::align_of::<EverythingULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
             return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
@@ -537,14 +537,14 @@ unsafe impl ::corvel::ule::ULE for EverythingULE {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const EverythingULE;
-                ::core::assert!(unsafe {
+                ::corvel::ule::__check(unsafe {
                     ::corvel::ule::__field_at::<<u8 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
                     ::corvel::ule::__field_at::<<i32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
             ::core::debug_assert_eq!(OFFSET_1, SIZE);
-            const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
+            const _: () = ::corvel::ule::__check(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
