@@ -59,7 +59,7 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
         }
       }
     }
-    const _: () = ::core::assert!(true )" +
+    const _: () = ::corvel::ule::__check(true )" +
          variants +
          R"(,
       "#[make_ule] read other variants than the enum has: a discriminant it accepts is not the )"

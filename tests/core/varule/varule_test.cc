@@ -32,15 +32,15 @@ std::string layout_check(std::string_view name) {
          " + 2]; let start = buffer.as_ptr(); "
          "let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe; "
          "let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const " +
-         n + "; ::core::assert!(unsafe { ::corvel::ule::__field_at::<" + n +
+         n + "; ::corvel::ule::__check(unsafe { ::corvel::ule::__field_at::<" + n +
          ", _>(start, ::core::ptr::addr_of!((*probe).value), 1) }, \"derive(VarULE) must be "
          "applied to a struct whose alignment is 1: its values are read in place from bytes at "
          "any address; was its repr changed by an attribute macro after the derive?\"); "
-         "::core::assert!(unsafe { ::corvel::ule::__field_at::<u8, _>(start, "
+         "::corvel::ule::__check(unsafe { ::corvel::ule::__field_at::<u8, _>(start, "
          "::core::ptr::addr_of!((*this).0), ZERO) }, \"derive(VarULE) read other fields than the "
          "struct has: a field does not start where the sizes of the fields before it add up to; "
          "was the struct changed by an attribute macro after the derive?\"); "
-         "::core::assert!(unsafe { ::corvel::ule::__field_at::<[u8], _>(start, "
+         "::corvel::ule::__check(unsafe { ::corvel::ule::__field_at::<[u8], _>(start, "
          "::core::ptr::addr_of!((*this).1), " +
          size + ") } && OFFSET_0 == " + size +
          ", \"derive(VarULE) read other fields than the struct has: the last field does not "
