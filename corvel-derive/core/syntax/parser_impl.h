@@ -117,14 +117,15 @@ class Parser {
     end_ = saved_end;
   }
   // Parses the group opened at `pos_` as elements separated by `,` (a trailing one allowed),
-  // each read by `parse_one`; stops at the first failure.
+  // each read by `parse_one`; stops at the first failure. An element followed by neither a
+  // `,` nor the group's end is "expected {separator}".
   template <class ParseOne>
-  bool parse_comma_list(ParseOne&& parse_one) {
+  bool parse_comma_list(std::string_view separator, ParseOne&& parse_one) {
     std::uint32_t saved = enter_group();
     while (!at_end()) {
       if (!parse_one()) return false;
       if (at_end()) break;
-      if (!peek_punct(',')) return expected("`,`");
+      if (!peek_punct(',')) return expected(separator);
       ++pos_;
     }
     leave_group(saved);

@@ -218,7 +218,7 @@ bool Parser::parse_struct_body() {
 bool Parser::parse_named_fields(Fields& fields) {
   fields.kind = Fields::Kind::Named;
   fields.group = TokenIndex{pos_};
-  return parse_comma_list([&] {
+  return parse_comma_list("`,`", [&] {
     Field field;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
@@ -238,7 +238,7 @@ bool Parser::parse_named_fields(Fields& fields) {
 bool Parser::parse_unnamed_fields(Fields& fields) {
   fields.kind = Fields::Kind::Unnamed;
   fields.group = TokenIndex{pos_};
-  return parse_comma_list([&] {
+  return parse_comma_list("`,`", [&] {
     Field field;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
@@ -252,7 +252,7 @@ bool Parser::parse_unnamed_fields(Fields& fields) {
 
 bool Parser::parse_variants() {
   item_.variants_group = TokenIndex{pos_};
-  return parse_comma_list([&] {
+  return parse_comma_list("`,`", [&] {
     Variant variant;
     std::uint32_t start = pos_;
     if (!parse_outer_attrs(variant.attrs)) return false;

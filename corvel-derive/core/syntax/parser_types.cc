@@ -139,36 +139,23 @@ TypeId Parser::parse_invisible_type() {
 
 TypeId Parser::parse_paren_or_tuple_type() {
   std::uint32_t start = pos_;
-  std::uint32_t saved = enter_group();
   TypeNode node;
   node.kind = TypeNode::Kind::Tuple;
-  if (!at_end()) {
-    TypeId first = parse_type(true);
-    if (first == kNoType) return kNoType;
-    if (at_end()) {
-      node.kind = TypeNode::Kind::Paren;
-      node.elem = first;
-    } else {
-      if (!peek_punct(',')) {
-        expected("`,` or `)`");
-        return kNoType;
-      }
-      ++pos_;
-      node.elems.push_back(first);
-      while (!at_end()) {
-        TypeId elem = parse_type(true);
-        if (elem == kNoType) return kNoType;
-        node.elems.push_back(elem);
-        if (at_end()) break;
-        if (!peek_punct(',')) {
-          expected("`,` or `)`");
-          return kNoType;
-        }
-        ++pos_;
-      }
-    }
+  bool separated = false;
+  const bool listed = parse_comma_list("`,` or `)`", [&] {
+    const TypeId elem = parse_type(true);
+    if (elem == kNoType) return false;
+    node.elems.push_back(elem);
+    separated = separated || peek_punct(',');
+    return true;
+  });
+  if (!listed) return kNoType;
+  // `(T)` is a type in parentheses, `(T,)` a tuple of one.
+  if (node.elems.size() == 1 && !separated) {
+    node.kind = TypeNode::Kind::Paren;
+    node.elem = node.elems.front();
+    node.elems.clear();
   }
-  leave_group(saved);
   return push_type(std::move(node), start);
 }
 
@@ -222,21 +209,15 @@ TypeId Parser::parse_fn_ptr_type(std::uint32_t start) {
     expected("`(`");
     return kNoType;
   }
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
+  // Parameters, each perhaps with attributes and a name.
+  const bool listed = parse_comma_list("`,` or `)`", [&] {
     std::vector<Attribute> attrs;
-    if (!parse_outer_attrs(attrs)) return kNoType;
+    if (!parse_outer_attrs(attrs)) return false;
     const Token* t = peek();
     if (t != nullptr && t->is_ident() && peek_colon(1)) pos_ += 2;
-    if (parse_type(true) == kNoType) return kNoType;
-    if (at_end()) break;
-    if (!peek_punct(',')) {
-      expected("`,` or `)`");
-      return kNoType;
-    }
-    ++pos_;
-  }
-  leave_group(saved);
+    return parse_type(true) != kNoType;
+  });
+  if (!listed) return kNoType;
   if (peek_arrow()) {
     pos_ += 2;
     if (parse_type(false) == kNoType) return kNoType;
@@ -440,16 +421,13 @@ bool Parser::parse_paren_args(PathSegment& segment) {
   Nest nest(*this);
   if (!nest.ok()) return false;
   std::uint32_t start = pos_;
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
-    TypeId input = parse_type(true);
+  const bool listed = parse_comma_list("`,` or `)`", [&] {
+    const TypeId input = parse_type(true);
     if (input == kNoType) return false;
     segment.inputs.push_back(input);
-    if (at_end()) break;
-    if (!peek_punct(',')) return expected("`,` or `)`");
-    ++pos_;
-  }
-  leave_group(saved);
+    return true;
+  });
+  if (!listed) return false;
   if (peek_arrow()) {
     pos_ += 2;
     segment.output = parse_type(false);
