@@ -74,6 +74,8 @@
 
 extern crate alloc;
 
+#[macro_use]
+mod byte_view;
 pub mod maps;
 pub mod ule;
 pub mod vecs;

@@ -47,25 +47,11 @@ pub struct VarCorvelSlice<T: ?Sized, F = Index16> {
 }
 
 impl<T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvelSlice<T, F> {
-    /// The empty slice.
-    #[inline]
-    pub const fn new_empty() -> &'static Self {
-        // SAFETY: the empty byte slice is the image of the empty slice.
-        unsafe { Self::from_bytes_unchecked_const(&[]) }
-    }
-
-    /// Reinterprets `bytes` as a slice, without validation.
-    ///
-    /// # Safety
-    ///
-    /// `bytes` must pass the validator of `VarCorvelSlice<T, F>`.
-    #[inline]
-    const unsafe fn from_bytes_unchecked_const(bytes: &[u8]) -> &Self {
-        // SAFETY: `Self` is a transparent wrapper of `[u8]` (the other fields are
-        // zero-sized with alignment 1), so the cast keeps the address and the byte length
-        // as its metadata; the caller guarantees the contents.
-        unsafe { &*(bytes as *const [u8] as *const Self) }
-    }
+    // A byte view: the empty image is the empty slice.
+    byte_view_constructors!(
+        empty: "The empty slice.",
+        valid: "the validator of `VarCorvelSlice<T, F>`"
+    );
 
     /// Validates `bytes` and views them as a slice, without copying. Returns an error
     /// when the index is malformed or an element does not pass `T`'s validator.
