@@ -195,12 +195,8 @@ SpanId Lexer::next_span(Mark from, Mark to) {
 }
 
 void Lexer::push(TokenKind kind, std::string_view text, Mark from, bool joint) {
-  Token t;
-  t.kind = kind;
-  t.text = text;
-  t.joint = joint;
-  t.span = next_span(from, here_);
-  out_.tokens.push(t);
+  out_.tokens.push(
+      Token{.kind = kind, .joint = joint, .span = next_span(from, here_), .text = text});
 }
 
 void Lexer::push_group_open(Delimiter delim) {
@@ -227,12 +223,7 @@ void Lexer::push_doc(bool inner, std::string_view text, Mark from) {
   // Every generated token takes the position of the whole comment.
   const Mark to = here_;
   auto add = [&](TokenKind kind, std::string_view t, Delimiter delim) {
-    Token tok;
-    tok.kind = kind;
-    tok.text = t;
-    tok.delim = delim;
-    tok.span = next_span(from, to);
-    out_.tokens.push(tok);
+    out_.tokens.push(Token{.kind = kind, .delim = delim, .span = next_span(from, to), .text = t});
   };
   add(TokenKind::Punct, "#", Delimiter::None);
   if (inner) add(TokenKind::Punct, "!", Delimiter::None);

@@ -63,12 +63,16 @@ ArenaScope::~ArenaScope() {
 
 std::string_view intern(std::string text) { return Arena::current().store(std::move(text)); }
 
+namespace {
+
+Token literal(std::string_view text, SpanId span) {
+  return Token{.kind = TokenKind::Literal, .span = span, .text = text};
+}
+
+}  // namespace
+
 void TokenStream::push_ident(std::string_view text, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Ident;
-  t.text = text;
-  t.span = span;
-  tokens_.push_back(t);
+  tokens_.push_back(make_ident(text, span));
 }
 
 void TokenStream::push_punct(char c, bool joint, SpanId span) {
@@ -92,11 +96,7 @@ void TokenStream::push_op(std::string_view op, SpanId span) {
 }
 
 void TokenStream::push_literal(std::string_view text, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = text;
-  t.span = span;
-  tokens_.push_back(t);
+  tokens_.push_back(literal(text, span));
 }
 
 void TokenStream::open(Delimiter delim, SpanId span) {
@@ -203,11 +203,7 @@ Span TokenStream::span_of(TokenRange range) const {
 }
 
 Token make_ident(std::string_view text, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Ident;
-  t.text = text;
-  t.span = span;
-  return t;
+  return Token{.kind = TokenKind::Ident, .span = span, .text = text};
 }
 
 Token make_suffixed_ident(std::string_view name, std::uint64_t number, SpanId span) {
@@ -218,19 +214,11 @@ Token make_suffixed_ident(std::string_view name, std::uint64_t number, SpanId sp
 }
 
 Token make_int_literal(std::uint64_t value, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern(std::to_string(value));
-  t.span = span;
-  return t;
+  return literal(intern(std::to_string(value)), span);
 }
 
 Token make_suffixed_int_literal(std::uint64_t value, std::string_view suffix, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern(std::to_string(value) + std::string(suffix));
-  t.span = span;
-  return t;
+  return literal(intern(std::to_string(value) + std::string(suffix)), span);
 }
 
 std::string escape_string_literal(std::string_view value) {
@@ -271,20 +259,12 @@ std::string escape_string_literal(std::string_view value) {
 }
 
 Token make_string_literal(std::string_view value, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern(escape_string_literal(value));
-  t.span = span;
-  return t;
+  return literal(intern(escape_string_literal(value)), span);
 }
 
 Token make_raw_string_literal(std::string_view value, SpanId span) {
   if (value.find('"') != std::string_view::npos) return make_string_literal(value, span);
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern("r\"" + std::string(value) + "\"");
-  t.span = span;
-  return t;
+  return literal(intern("r\"" + std::string(value) + "\""), span);
 }
 
 std::string_view unraw(std::string_view ident_text) {
