@@ -75,7 +75,7 @@
 extern crate alloc;
 
 #[macro_use]
-mod byte_view;
+mod macros;
 pub mod maps;
 pub mod ule;
 pub mod vecs;

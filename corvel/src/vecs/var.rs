@@ -401,27 +401,6 @@ where
     }
 }
 
-/// Forwards the methods to the `[E]` that `$self` derefs to.
-macro_rules! encode_elements_through_deref {
-    () => {
-        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-            <[E] as EncodeAsVarULE<VarCorvelSlice<V, F>>>::encode_var_ule_as_slices(self, cb)
-        }
-
-        fn encode_var_ule_len(&self) -> usize {
-            encoded_len::<V, F, E>(self)
-        }
-
-        fn encode_var_ule_write(&self, dst: &mut [u8]) {
-            encode_into::<V, F, E>(self, dst);
-        }
-
-        fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
-            try_encoded_len::<V, F, E>(self)
-        }
-    };
-}
-
 // SAFETY: the encoding of the referenced `[E]`.
 unsafe impl<V, F, E> EncodeAsVarULE<VarCorvelSlice<V, F>> for &[E]
 where
@@ -429,7 +408,7 @@ where
     F: VarCorvelFormat,
     E: EncodeAsVarULE<V>,
 {
-    encode_elements_through_deref!();
+    encode_as_deref_target!([E] => VarCorvelSlice<V, F>);
 }
 
 // SAFETY: the encoding of the vector's `[E]`.
@@ -439,7 +418,7 @@ where
     F: VarCorvelFormat,
     E: EncodeAsVarULE<V>,
 {
-    encode_elements_through_deref!();
+    encode_as_deref_target!([E] => VarCorvelSlice<V, F>);
 }
 
 enum VarCorvelInner<'a, T: ?Sized, F> {
@@ -709,17 +688,7 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> Tavlin<'a, VarCorvelSlice<T, F>
 unsafe impl<T: VarULE + ?Sized, F: VarCorvelFormat> EncodeAsVarULE<VarCorvelSlice<T, F>>
     for VarCorvel<'_, T, F>
 {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-        cb(&[self.as_bytes()])
-    }
-
-    fn encode_var_ule_len(&self) -> usize {
-        self.as_bytes().len()
-    }
-
-    fn encode_var_ule_write(&self, dst: &mut [u8]) {
-        dst.copy_from_slice(self.as_bytes());
-    }
+    encode_as_own_bytes!();
 }
 
 #[cfg(test)]
