@@ -16,7 +16,7 @@ use core::marker::PhantomData;
 use serde::de::{self, Deserialize, Deserializer, SeqAccess, Visitor};
 use serde::ser::{Serialize, Serializer};
 
-use crate::ule::{AsULE, EncodeAsVarULE, UleError, VarULE};
+use crate::ule::{try_encode_varule_to_box, AsULE, EncodeAsVarULE, UleError, VarULE};
 use crate::vecs::VarCorvelFormat;
 use crate::{Corvel, CorvelSlice, VarCorvel, VarCorvelCow, VarCorvelSlice};
 
@@ -60,6 +60,33 @@ impl<'de, T: FromRawBytes<'de>> Visitor<'de> for RawBytesVisitor<T> {
         }
         T::from_copied(&bytes).map_err(de::Error::custom)
     }
+}
+
+/// A boxed `VarULE` value read from its bytes.
+struct Boxed<V: ?Sized>(Box<V>);
+
+impl<'de, V: VarULE + ?Sized> FromRawBytes<'de> for Boxed<V> {
+    const EXPECTING: &'static str = "the bytes of a VarULE value";
+
+    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
+        Self::from_copied(bytes)
+    }
+
+    fn from_copied(bytes: &[u8]) -> Result<Self, UleError> {
+        V::parse_bytes(bytes).map(|value| Boxed(value.to_boxed()))
+    }
+}
+
+/// Validates the bytes a binary format holds for a `V` and boxes them, whether the format
+/// lends them (a byte slice) or hands them over (a reader): what the generated
+/// `Deserialize for Box<NameULE>` reads in formats that are not human-readable.
+#[doc(hidden)]
+pub fn deserialize_boxed<'de, V, D>(deserializer: D) -> Result<Box<V>, D::Error>
+where
+    V: VarULE + ?Sized,
+    D: Deserializer<'de>,
+{
+    deserialize_raw::<D, Boxed<V>>(deserializer).map(|boxed| boxed.0)
 }
 
 fn deserialize_raw<'de, D: Deserializer<'de>, T: FromRawBytes<'de>>(
@@ -240,6 +267,37 @@ where
             Box::<V>::deserialize(deserializer).map(VarCorvelCow::new_owned)
         } else {
             deserialize_raw(deserializer)
+        }
+    }
+}
+
+// A boxed slice or map is what a `VarCorvel` of them deserializes its elements as, and what a
+// user who owns one reads: the values in human-readable formats, the validated bytes in the
+// others, borrowed or handed over alike.
+
+impl<'de, T: AsULE + Deserialize<'de>> Deserialize<'de> for Box<CorvelSlice<T>> {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            let values = Vec::<T>::deserialize(deserializer)?;
+            try_encode_varule_to_box(&values).map_err(de::Error::custom)
+        } else {
+            deserialize_boxed(deserializer)
+        }
+    }
+}
+
+impl<'de, T, F> Deserialize<'de> for Box<VarCorvelSlice<T, F>>
+where
+    T: VarULE + ?Sized,
+    F: VarCorvelFormat,
+    Box<T>: Deserialize<'de>,
+{
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            let elements = Vec::<Box<T>>::deserialize(deserializer)?;
+            try_encode_varule_to_box(&elements).map_err(de::Error::custom)
+        } else {
+            deserialize_boxed(deserializer)
         }
     }
 }

@@ -2,8 +2,9 @@
 # The lint matrix: the fixture in src/lib.rs, which uses every macro with every option, built
 # in editions 2021 and 2024 and as a #![no_std] crate, each under `RUSTFLAGS=-D warnings` and
 # `cargo clippy -- -D warnings` (clippy's default lint groups, and the fixture turns on
-# rust_2018_idioms and unused_qualifications); then clippy over the workspace,
-# every target. Generated code must not make a user's build warn.
+# rust_2018_idioms and unused_qualifications, denies warnings and single_use_lifetimes, and
+# forbids unsafe code, as a crate that writes none of its own does); then clippy over the
+# workspace, every target. Generated code must not make a user's build warn.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)

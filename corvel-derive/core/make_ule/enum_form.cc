@@ -100,13 +100,13 @@ TokenStream make_arms(const ByteSet& values) {
 
 TokenStream make_byte_struct(const Token& name, const Token& ule_name, const syntax::Item& item,
                              const utils::CorvelAttrs& attrs) {
-  static const Template kOrdDerive("#[derive(Ord, PartialOrd)]");
+  static const Template kOrdDerive("#[derive(::core::cmp::Ord, ::core::cmp::PartialOrd)]");
   static const Template kStruct(R"(
     #[repr(transparent)]
-    #[derive(Copy, Clone, PartialEq, Eq)]
+    #[derive(::core::marker::Copy, ::core::clone::Clone, ::core::cmp::PartialEq, ::core::cmp::Eq)]
     #ord_derive
     #[doc = #doc]
-    #vis struct #ule_name(corvel::ule::EnumByte< #name>);
+    #vis struct #ule_name(::corvel::ule::EnumByte< #name>);
   )");
   // The derived order compares the bytes, that is the discriminant values.
   const TokenStream ord_derive = attrs.skip_ord ? TokenStream() : kOrdDerive.expand({});
@@ -127,13 +127,13 @@ TokenStream make_byte_struct(const Token& name, const Token& ule_name, const syn
 // variants that `cfg` could remove are refused by `check_enum`.
 TokenStream make_ule_impl_for_byte(const Token& ule_name, const TokenStream& arms) {
   static const Template kUle(R"(
-    unsafe impl corvel::ule::ULE for #ule_name {
+    unsafe impl ::corvel::ule::ULE for #ule_name {
       #[inline]
-      fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+      fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         for byte in bytes {
           match *byte {
             #arms => {}
-            _ => return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>())
+            _ => return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>())
           }
         }
         ::core::result::Result::Ok(())
@@ -148,13 +148,16 @@ TokenStream make_ule_impl_for_byte(const Token& ule_name, const TokenStream& arm
 // arbitrary byte, not even in the module that can name the private field: its only
 // constructor is `unsafe`, and is called on `self as u8` (a discriminant, here), on a byte the
 // validator accepted (`new_from_u8`), or by the containers on validated bytes. So every byte
-// `from_unaligned` sees is a discriminant of the enum and reinterpreting it is sound.
+// `from_unaligned` sees is a discriminant of the enum and reinterpreting it is sound. That
+// `EnumByte` is the runtime's: every path is absolute (`::corvel::ule::EnumByte`), so nothing
+// called `corvel` in the user's scope (an import, a module re-exporting the runtime with a
+// look-alike whose constructor is safe) can stand in for it, in the byte struct or here.
 TokenStream make_as_ule_impl_for_enum(const Token& name, const Token& ule_name) {
   static const Template kAsUle(R"(
-    impl corvel::ule::AsULE for #name {
+    impl ::corvel::ule::AsULE for #name {
       type ULE = #ule_name;
       fn to_unaligned(self) -> Self::ULE {
-        #ule_name(unsafe { corvel::ule::EnumByte::new_unchecked(self as u8) })
+        #ule_name(unsafe { ::corvel::ule::EnumByte::new_unchecked(self as u8) })
       }
       fn from_unaligned(other: Self::ULE) -> Self {
         unsafe { ::core::mem::transmute::<u8, Self>(other.0.get()) }
@@ -164,15 +167,18 @@ TokenStream make_as_ule_impl_for_enum(const Token& name, const Token& ule_name) 
   return kAsUle.expand({{"name", name}, {"ule_name", ule_name}});
 }
 
+// SAFETY: the byte is wrapped only when the validator accepted it. The validator's result is
+// tested with `Result::is_ok` by path: method syntax would pick a by-value `is_ok` of a user
+// trait in scope, implemented for the result type, over the inherent one, which takes `&self`.
 TokenStream make_new_from_u8(const Token& name, const Token& ule_name) {
   static const Template kInherent(R"rust(
     impl #name {
       #[doc = r" Attempt to construct the value from its corresponding integer,"]
       #[doc = r" returning `None` if not possible"]
       pub(crate) fn new_from_u8(value: u8) -> ::core::option::Option<Self> {
-        if < #ule_name as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
-          let byte = unsafe { corvel::ule::EnumByte::new_unchecked(value) };
-          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(#ule_name(byte)))
+        if ::core::result::Result::is_ok(&< #ule_name as ::corvel::ule::ULE>::validate_bytes(&[value])) {
+          let byte = unsafe { ::corvel::ule::EnumByte::new_unchecked(value) };
+          ::core::option::Option::Some(::corvel::ule::AsULE::from_unaligned(#ule_name(byte)))
         } else {
           ::core::option::Option::None
         }

@@ -32,7 +32,7 @@ void make_ule_enum_impl(const syntax::Token& name, const syntax::Token& ule_name
 std::optional<std::uint64_t> get_expr_int(const syntax::TokenStream& tokens,
                                           syntax::TokenRange expr);
 
-/// Appends to `out` `#[expect(clippy::derive_hash_xor_eq)] impl core::hash::Hash for
+/// Appends to `out` `#[expect(clippy::derive_hash_xor_eq)] impl ::core::hash::Hash for
 /// {ule_name}` hashing the value's bytes; shared by both forms.
 void append_hash_impl(syntax::TokenStream& out, const syntax::Token& ule_name);
 

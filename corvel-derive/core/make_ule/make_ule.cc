@@ -1,6 +1,7 @@
 // make_ule.cc — the #[make_ule] front (checks, options, final order) and the struct form.
 #include "make_ule/make_ule.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,9 +25,9 @@ using syntax::TokenStream;
 
 void append_map_kv_impl(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kMapKv(R"(
-    impl<'a> corvel::maps::CorvelMapKV<'a> for #name {
-      type Container = corvel::Corvel<'a, #name>;
-      type Slice = corvel::CorvelSlice< #name>;
+    impl<'a> ::corvel::maps::CorvelMapKV<'a> for #name {
+      type Container = ::corvel::Corvel<'a, #name>;
+      type Slice = ::corvel::CorvelSlice< #name>;
       type GetType = #ule_name;
       type OwnedType = #name;
     }
@@ -36,10 +37,10 @@ void append_map_kv_impl(TokenStream& out, const Token& name, const Token& ule_na
 
 void append_debug_impl(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kDebug(R"(
-    impl core::fmt::Debug for #ule_name {
-      fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-        let this = < #name as corvel::ule::AsULE>::from_unaligned(*self);
-        < #name as core::fmt::Debug>::fmt(&this, f)
+    impl ::core::fmt::Debug for #ule_name {
+      fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+        let this = < #name as ::corvel::ule::AsULE>::from_unaligned(*self);
+        < #name as ::core::fmt::Debug>::fmt(&this, f)
       }
     }
   )");
@@ -48,16 +49,16 @@ void append_debug_impl(TokenStream& out, const Token& name, const Token& ule_nam
 
 void append_ord_impls(TokenStream& out, const Token& name, const Token& ule_name) {
   static const Template kOrd(R"(
-    impl core::cmp::PartialOrd for #ule_name {
-      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
-        ::core::option::Option::Some(self.cmp(other))
+    impl ::core::cmp::PartialOrd for #ule_name {
+      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<::core::cmp::Ordering> {
+        ::core::option::Option::Some(::core::cmp::Ord::cmp(self, other))
       }
     }
-    impl core::cmp::Ord for #ule_name {
-      fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = < #name as corvel::ule::AsULE>::from_unaligned(*self);
-        let other = < #name as corvel::ule::AsULE>::from_unaligned(*other);
-        < #name as core::cmp::Ord>::cmp(&this, &other)
+    impl ::core::cmp::Ord for #ule_name {
+      fn cmp(&self, other: &Self) -> ::core::cmp::Ordering {
+        let this = < #name as ::corvel::ule::AsULE>::from_unaligned(*self);
+        let other = < #name as ::corvel::ule::AsULE>::from_unaligned(*other);
+        < #name as ::core::cmp::Ord>::cmp(&this, &other)
       }
     }
   )");
@@ -70,7 +71,7 @@ TokenStream make_ule_struct(const Token& name, const Token& ule_name, const synt
                             const std::vector<utils::FieldInfo>& fields) {
   static const Template kStruct(R"(
     #[repr(#repr)]
-    #[derive(Copy, Clone, PartialEq, Eq)]
+    #[derive(::core::marker::Copy, ::core::clone::Clone, ::core::cmp::PartialEq, ::core::cmp::Eq)]
     #[doc = #doc]
     #[allow(missing_docs)]
     #vis struct #ule_name #field_list #semi
@@ -91,11 +92,11 @@ TokenStream make_ule_struct(const Token& name, const Token& ule_name, const synt
 void append_as_ule_impl(TokenStream& out, const Token& name, const Token& ule_name,
                         const syntax::Fields& body, const std::vector<utils::FieldInfo>& fields) {
   static const Template kToField(
-      "#setter < #ty as corvel::ule::AsULE>::to_unaligned(self. #accessor)");
+      "#setter < #ty as ::corvel::ule::AsULE>::to_unaligned(self. #accessor)");
   static const Template kFromField(
-      "#setter < #ty as corvel::ule::AsULE>::from_unaligned(unaligned. #accessor)");
+      "#setter < #ty as ::corvel::ule::AsULE>::from_unaligned(unaligned. #accessor)");
   static const Template kAsUle(R"(
-    impl corvel::ule::AsULE for #name {
+    impl ::corvel::ule::AsULE for #name {
       type ULE = #ule_name;
       fn to_unaligned(self) -> Self::ULE {
         #ule_name #to_fields
@@ -127,9 +128,9 @@ void append_as_ule_impl(TokenStream& out, const Token& name, const Token& ule_na
 void append_hash_impl(TokenStream& out, const Token& ule_name) {
   static const Template kHash(R"(
     #[expect(clippy::derive_hash_xor_eq)]
-    impl core::hash::Hash for #ule_name {
-      fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
-        state.write(< #ule_name as corvel::ule::ULE>::slice_as_bytes(&[*self]));
+    impl ::core::hash::Hash for #ule_name {
+      fn hash<H>(&self, state: &mut H) where H: ::core::hash::Hasher {
+        state.write(< #ule_name as ::corvel::ule::ULE>::slice_as_bytes(&[*self]));
       }
     }
   )");
@@ -169,10 +170,13 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
       utils::extract_attributes_common(item, item_span, /*for_varule=*/false);
   if (!attrs) return syntax::to_compile_error(attrs.error());
 
-  // A field that can never have an unaligned form is reported alone: the struct is printed
-  // back, but no impl that would only repeat the error at the attribute.
+  // A field that can never have an unaligned form, or whose type says `Self`, is reported
+  // alone: the struct is printed back, but no impl that would only repeat the error at the
+  // attribute.
   for (const syntax::Field& field : item.fields.fields) {
-    if (auto error = utils::pointer_sized_field(item, field.ty, "#[make_ule]")) {
+    std::optional<syntax::Error> error = utils::pointer_sized_field(item, field.ty, "#[make_ule]");
+    if (!error) error = utils::self_in_field_type(item, field.ty, "#[make_ule]");
+    if (error) {
       TokenStream out = item.print();
       syntax::append_compile_error(out, *error);
       return out;

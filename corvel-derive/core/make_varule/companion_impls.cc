@@ -15,12 +15,12 @@ using syntax::TokenStream;
 // Equality and hashing look at the encoded bytes, so the two always agree.
 TokenStream make_eq(const Token& ule_name) {
   static const Template kEq(R"(
-    impl core::cmp::PartialEq for #ule_name {
+    impl ::core::cmp::PartialEq for #ule_name {
       fn eq(&self, other: &Self) -> bool {
-        <Self as corvel::ule::VarULE>::as_bytes(&self) == <Self as corvel::ule::VarULE>::as_bytes(&other)
+        <Self as ::corvel::ule::VarULE>::as_bytes(&self) == <Self as ::corvel::ule::VarULE>::as_bytes(&other)
       }
     }
-    impl core::cmp::Eq for #ule_name {}
+    impl ::core::cmp::Eq for #ule_name {}
   )");
   return kEq.expand({{"ule_name", ule_name}});
 }
@@ -29,16 +29,16 @@ TokenStream make_eq(const Token& ule_name) {
 TokenStream make_ord(const TokenStream& name, const Token& ule_name,
                      const TokenStream& from_companion) {
   static const Template kOrd(R"(
-    impl core::cmp::PartialOrd for #ule_name {
-      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
-        ::core::option::Option::Some(self.cmp(other))
+    impl ::core::cmp::PartialOrd for #ule_name {
+      fn partial_cmp(&self, other: &Self) -> ::core::option::Option<::core::cmp::Ordering> {
+        ::core::option::Option::Some(::core::cmp::Ord::cmp(self, other))
       }
     }
-    impl core::cmp::Ord for #ule_name {
-      fn cmp(&self, other: &Self) -> core::cmp::Ordering {
+    impl ::core::cmp::Ord for #ule_name {
+      fn cmp(&self, other: &Self) -> ::core::cmp::Ordering {
         let this = #from_companion::tavlin_borrow(self);
         let other = #from_companion::tavlin_borrow(other);
-        < #name as core::cmp::Ord>::cmp(&this, &other)
+        < #name as ::core::cmp::Ord>::cmp(&this, &other)
       }
     }
   )");
@@ -47,11 +47,11 @@ TokenStream make_ord(const TokenStream& name, const Token& ule_name,
 
 TokenStream make_map_kv(const Token& ule_name) {
   static const Template kMapKv(R"(
-    impl<'a> corvel::maps::CorvelMapKV<'a> for #ule_name {
-      type Container = corvel::VarCorvel<'a, #ule_name>;
-      type Slice = corvel::VarCorvelSlice< #ule_name>;
+    impl<'a> ::corvel::maps::CorvelMapKV<'a> for #ule_name {
+      type Container = ::corvel::VarCorvel<'a, #ule_name>;
+      type Slice = ::corvel::VarCorvelSlice< #ule_name>;
       type GetType = #ule_name;
-      type OwnedType = corvel::__corvel_internal_reexport::boxed::Box< #ule_name>;
+      type OwnedType = ::corvel::__corvel_internal_reexport::boxed::Box< #ule_name>;
     }
   )");
   return kMapKv.expand({{"ule_name", ule_name}});
@@ -66,7 +66,7 @@ TokenStream make_serialize(const TokenStream& name, const Token& ule_name,
           let this = #from_companion::tavlin_borrow(self);
           < #name as #serde_path::Serialize>::serialize(&this, serializer)
         } else {
-          serializer.serialize_bytes(corvel::ule::VarULE::as_bytes(self))
+          serializer.serialize_bytes(::corvel::ule::VarULE::as_bytes(self))
         }
       }
     }
@@ -81,22 +81,21 @@ TokenStream make_serialize(const TokenStream& name, const Token& ule_name,
 TokenStream make_deserialize(const TokenStream& name, const Token& ule_name,
                              const TokenStream& serde_path) {
   static const Template kDeserialize(R"(
-    impl<'de> #serde_path::Deserialize<'de> for corvel::__corvel_internal_reexport::boxed::Box< #ule_name> {
+    impl<'de> #serde_path::Deserialize<'de> for ::corvel::__corvel_internal_reexport::boxed::Box< #ule_name> {
       fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if deserializer.is_human_readable() {
           let this = < #name as #serde_path::Deserialize>::deserialize(deserializer)?;
-          corvel::ule::try_encode_varule_to_box(&this).map_err(#serde_path::de::Error::custom)
+          ::corvel::ule::try_encode_varule_to_box(&this).map_err(#serde_path::de::Error::custom)
         } else {
-          let deserialized = <& #ule_name>::deserialize(deserializer)?;
-          ::core::result::Result::Ok(corvel::ule::VarULE::to_boxed(deserialized))
+          ::corvel::__corvel_internal_reexport::deserialize_boxed::< #ule_name, D>(deserializer)
         }
       }
     }
     impl<'a, 'de: 'a> #serde_path::Deserialize<'de> for &'a #ule_name {
       fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
         if !deserializer.is_human_readable() {
-          let bytes = <&[u8]>::deserialize(deserializer)?;
-          < #ule_name as corvel::ule::VarULE>::parse_bytes(bytes).map_err(#serde_path::de::Error::custom)
+          let bytes = <&[u8] as #serde_path::Deserialize>::deserialize(deserializer)?;
+          < #ule_name as ::corvel::ule::VarULE>::parse_bytes(bytes).map_err(#serde_path::de::Error::custom)
         } else {
           ::core::result::Result::Err(#serde_path::de::Error::custom(#readable_error))
         }
@@ -114,10 +113,10 @@ TokenStream make_deserialize(const TokenStream& name, const Token& ule_name,
 TokenStream make_debug(const TokenStream& name, const Token& ule_name,
                        const TokenStream& from_companion) {
   static const Template kDebug(R"(
-    impl core::fmt::Debug for #ule_name {
-      fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
+    impl ::core::fmt::Debug for #ule_name {
+      fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
         let this = #from_companion::tavlin_borrow(self);
-        < #name as core::fmt::Debug>::fmt(&this, f)
+        < #name as ::core::fmt::Debug>::fmt(&this, f)
       }
     }
   )");
@@ -127,10 +126,10 @@ TokenStream make_debug(const TokenStream& name, const Token& ule_name,
 
 TokenStream make_to_owned(const Token& ule_name) {
   static const Template kToOwned(R"(
-    impl corvel::__corvel_internal_reexport::borrow::ToOwned for #ule_name {
-      type Owned = corvel::__corvel_internal_reexport::boxed::Box<Self>;
+    impl ::corvel::__corvel_internal_reexport::borrow::ToOwned for #ule_name {
+      type Owned = ::corvel::__corvel_internal_reexport::boxed::Box<Self>;
       fn to_owned(&self) -> Self::Owned {
-        corvel::ule::encode_varule_to_box(self)
+        ::corvel::ule::encode_varule_to_box(self)
       }
     }
   )");
@@ -140,9 +139,9 @@ TokenStream make_to_owned(const Token& ule_name) {
 TokenStream make_hash(const Token& ule_name) {
   static const Template kHash(R"(
     #[expect(clippy::derive_hash_xor_eq)]
-    impl core::hash::Hash for #ule_name {
-      fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
-        state.write(< #ule_name as corvel::ule::VarULE>::as_bytes(&self));
+    impl ::core::hash::Hash for #ule_name {
+      fn hash<H>(&self, state: &mut H) where H: ::core::hash::Hasher {
+        state.write(< #ule_name as ::corvel::ule::VarULE>::as_bytes(&self));
       }
     }
   )");
@@ -154,8 +153,8 @@ TokenStream make_hash(const Token& ule_name) {
 CompanionImpls make_companion_impls(const TokenStream& source, const Token& ule_name,
                                     const utils::CorvelAttrs& attrs) {
   static const Template kFromCompanion(
-      "< #name as corvel::__corvel_internal_reexport::Tavlin< #ule_name>>");
-  static const Template kSerdePath("corvel::__corvel_internal_reexport::serde");
+      "< #name as ::corvel::__corvel_internal_reexport::Tavlin< #ule_name>>");
+  static const Template kSerdePath("::corvel::__corvel_internal_reexport::serde");
   const TokenStream from_companion =
       kFromCompanion.expand({{"name", source}, {"ule_name", ule_name}});
   const TokenStream serde_path = kSerdePath.expand({});

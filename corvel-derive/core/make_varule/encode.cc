@@ -42,9 +42,9 @@ TokenStream write_sized_field(const FieldInfo& field, const Token& start, const 
   static const Template kWrite(R"(
     #[expect(clippy::indexing_slicing)]
     let out = &mut dst[#start..#start + #size];
-    let unaligned = corvel::ule::AsULE::to_unaligned(self.#accessor);
+    let unaligned = ::corvel::ule::AsULE::to_unaligned(self.#accessor);
     let unaligned_slice = &[unaligned];
-    let src = <<#ty as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::slice_as_bytes(unaligned_slice);
+    let src = <<#ty as ::corvel::ule::AsULE>::ULE as ::corvel::ule::ULE>::slice_as_bytes(unaligned_slice);
     out.copy_from_slice(src);
   )");
   return kWrite.expand(
@@ -60,7 +60,8 @@ std::pair<TokenStream, TokenStream> UnsizedField::encodeable_tokens() const {
 }
 
 TokenStream UnsizedField::encode_func(std::string_view method, const TokenStream& extra) const {
-  static const Template kCall("<#ety as corvel::ule::EncodeAsVarULE<#vty>>::#method(#enc, #extra)");
+  static const Template kCall(
+      "<#ety as ::corvel::ule::EncodeAsVarULE<#vty>>::#method(#enc, #extra)");
   const auto [ety, enc] = encodeable_tokens();
   const Token method_ident = syntax::make_ident(method);
   return kCall.expand({{"ety", ety},
@@ -73,7 +74,7 @@ TokenStream UnsizedField::encode_func(std::string_view method, const TokenStream
 // The one field's own length, or the multi-field layout's over every field's.
 TokenStream tail_length(const UnsizedFields& tail, const LengthCalls& calls) {
   static const Template kMultiLen(
-      "corvel::ule::MultiFieldsULE::<#n, #format>::#method([#lengths])");
+      "::corvel::ule::MultiFieldsULE::<#n, #format>::#method([#lengths])");
   if (tail.fields().size() == 1) return tail.fields()[0].encode_func(calls.field_method, {});
   return kMultiLen.expand({{"n", tail.count_literal()},
                            {"format", tail.format()},
@@ -94,7 +95,7 @@ TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
   // value whose length was measured, which leaves the tail fully initialised.
   static const Template kMultiWrite(R"(
     let lengths = [#lengths];
-    let mut multi = corvel::ule::MultiFieldsULE::<#n, #format>::new_from_lengths_partially_initialized(lengths, #out);
+    let mut multi = ::corvel::ule::MultiFieldsULE::<#n, #format>::new_from_lengths_partially_initialized(lengths, #out);
     unsafe {
         #set_fields
     }
@@ -118,7 +119,7 @@ TokenStream UnsizedFields::encode_write(const TokenStream& out) const {
 void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fields,
                         const UnsizedFields& unsized_fields, const Token& name,
                         const Token& ule_name, const std::optional<TokenStream>& lt_bound) {
-  static const Template kSizeTerm("::core::mem::size_of::<<#ty as corvel::ule::AsULE>::ULE>() +");
+  static const Template kSizeTerm("::core::mem::size_of::<<#ty as ::corvel::ule::AsULE>::ULE>() +");
   static const Template kOut("out");
   // SAFETY: `encode_var_ule_len` is the sum of the sized fields' ULE sizes and the tail's
   // encoded length (`try_encode_var_ule_len` the same sum over the unsized fields' fallible
@@ -129,40 +130,44 @@ void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fi
   // then the tail through the unsized fields' own encoders (or the multi-field layout the
   // companion's validator expects). So the written bytes are a valid companion, which is what
   // the trait promises. `encode_var_ule_as_slices` is never called by the other two methods.
+  // Both impls reach the value's encoder by path, `<Name as EncodeAsVarULE<NameULE>>::...`, never
+  // by method syntax: on a source struct that is `Copy`, `(**self).encode_var_ule_len()` would
+  // pick a by-value method of that name from a user trait in scope over the trait's `&self`
+  // one, and the length and bytes the containers trust would be that trait's.
   // The fallible length is bound before it is wrapped: without sized fields the sum is the
   // tail's length alone, and `Ok(tail?)` is what clippy's needless_question_mark rejects.
   static const Template kImpls(R"(
-    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for #name #lt_bound {
+    unsafe impl #lt_bound ::corvel::ule::EncodeAsVarULE<#ule_name> for #name #lt_bound {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-            unreachable!("other two methods implemented")
+            ::core::unreachable!("other two methods implemented")
         }
         fn encode_var_ule_len(&self) -> usize {
             #sized_lengths #tail_len
         }
         fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
-            debug_assert_eq!(self.encode_var_ule_len(), dst.len());
+            ::core::debug_assert_eq!(<Self as ::corvel::ule::EncodeAsVarULE<#ule_name>>::encode_var_ule_len(self), dst.len());
             #sized_writes
             #[expect(clippy::indexing_slicing)]
             let out = &mut dst[#rest..];
             #tail_write
         }
-        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, ::corvel::vecs::CapacityError> {
             let len = #sized_lengths #tail_try_len?;
             ::core::result::Result::Ok(len)
         }
     }
-    unsafe impl #lt_bound corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {
+    unsafe impl #lt_bound ::corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {
         fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-            unreachable!("other two methods implemented")
+            ::core::unreachable!("other two methods implemented")
         }
         fn encode_var_ule_len(&self) -> usize {
-            (**self).encode_var_ule_len()
+            <#name #lt_bound as ::corvel::ule::EncodeAsVarULE<#ule_name>>::encode_var_ule_len(*self)
         }
         fn encode_var_ule_write(&self, mut dst: &mut [u8]) {
-            (**self).encode_var_ule_write(dst)
+            <#name #lt_bound as ::corvel::ule::EncodeAsVarULE<#ule_name>>::encode_var_ule_write(*self, dst)
         }
-        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, corvel::vecs::CapacityError> {
-            (**self).try_encode_var_ule_len()
+        fn try_encode_var_ule_len(&self) -> ::core::result::Result<usize, ::corvel::vecs::CapacityError> {
+            <#name #lt_bound as ::corvel::ule::EncodeAsVarULE<#ule_name>>::try_encode_var_ule_len(*self)
         }
     }
   )");

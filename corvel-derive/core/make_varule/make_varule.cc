@@ -56,6 +56,7 @@ struct SplitFields {
 // pointer-sized integer, a sized field that borrows, a slice of wide primitives in place.
 std::optional<Error> unstorable_field(const Item& item, const SplitFields& split) {
   constexpr std::string_view kMacro = "#[make_varule]";
+  if (auto error = utils::self_in_any_field(item, kMacro)) return error;
   for (const FieldInfo& sized : split.sized) {
     if (auto error = utils::pointer_sized_field(item, sized.field->ty, kMacro)) return error;
     if (auto error = utils::borrowing_sized_field(item, sized.field->ty, kMacro)) return error;
@@ -199,13 +200,18 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
 
   // With a lifetime: `<'a>` for the encoder's impls, and the source type as the companion
   // impls' paths name it, `Name<'_>`, which `elided_lifetimes_in_paths` (in
-  // `rust_2018_idioms`) wants spelled out at the user's name.
+  // `rust_2018_idioms`) wants spelled out at the user's name. The encoder's impls use the
+  // lifetime once, so `single_use_lifetimes` would point at it and suggest `Name<'_>` for the
+  // user's struct, which does not compile: its `'a` carries the call site, like the rest of
+  // the code a macro writes, which the lint passes over. It still names the user's lifetime.
   std::optional<TokenStream> lt_bound;
   TokenStream source;
   if (lifetime) {
     static const Template kBound("<#lt>");
     static const Template kWithLifetime("#name<'_>");
-    lt_bound = kBound.expand({{"lt", *lifetime}});
+    TokenStream at_call_site = *lifetime;
+    for (std::size_t i = 0; i < at_call_site.size(); ++i) at_call_site[i].span = syntax::kCallSite;
+    lt_bound = kBound.expand({{"lt", at_call_site}});
     source = kWithLifetime.expand({{"name", name}});
   } else {
     source.push(name);

@@ -17,10 +17,10 @@ using utils::FieldInfo;
 void UnsizedFields::push_tv_setters(const TokenStream& lifetime,
                                     std::vector<TokenStream>& inits) const {
   static const Template kDirect(R"(
-    #setter <#field_ty as corvel::__corvel_internal_reexport::Tavlin<#lt, #vty>>::tavlin_borrow(&other.#accessor)
+    #setter <#field_ty as ::corvel::__corvel_internal_reexport::Tavlin<#lt, #vty>>::tavlin_borrow(&other.#accessor)
   )");
   static const Template kThroughGetter(R"(
-    #setter <#field_ty as corvel::__corvel_internal_reexport::Tavlin<#lt, #vty>>::tavlin_borrow(&other.#getter())
+    #setter <#field_ty as ::corvel::__corvel_internal_reexport::Tavlin<#lt, #vty>>::tavlin_borrow(&other.#getter())
   )");
   for (const UnsizedField& field : fields_) {
     const FieldInfo& info = field.field;
@@ -54,9 +54,9 @@ TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
     return syntax::compile_error_at(messages::kNoLifetime, item_span);
   }
   static const Template kSizedInit(
-      "#setter <#field_ty as corvel::ule::AsULE>::from_unaligned(other.#accessor)");
+      "#setter <#field_ty as ::corvel::ule::AsULE>::from_unaligned(other.#accessor)");
   static const Template kTavlin(R"(
-    impl<#lt> corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name> for #name<#lt> {
+    impl<#lt> ::corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name> for #name<#lt> {
         fn tavlin_borrow(other: &#lt #ule_name) -> Self {
             Self #inits
         }
@@ -65,7 +65,7 @@ TokenStream make_tv_and_from_impl(const std::vector<FieldInfo>& sized_fields,
   static const Template kFrom(R"(
     impl<#lt> ::core::convert::From<&#lt #ule_name> for #name<#lt> {
         fn from(other: &#lt #ule_name) -> Self {
-            <Self as corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name>>::tavlin_borrow(other)
+            <Self as ::corvel::__corvel_internal_reexport::Tavlin<#lt, #ule_name>>::tavlin_borrow(other)
         }
     }
   )");

@@ -188,8 +188,8 @@ syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(
 }
 
 TokenStream UnsizedFieldKind::varule_ty() const {
-  static const Template kCorvelSlice("corvel::CorvelSlice<#elem>");
-  static const Template kVarCorvelSlice("corvel::VarCorvelSlice<#elem>");
+  static const Template kCorvelSlice("::corvel::CorvelSlice<#elem>");
+  static const Template kVarCorvelSlice("::corvel::VarCorvelSlice<#elem>");
   switch (tag) {
     case Tag::Cow:
     case Tag::VarCorvelCow:
@@ -234,7 +234,7 @@ syntax::Result<UnsizedField> UnsizedField::create(const syntax::Item& item,
 
 syntax::Result<UnsizedFields> UnsizedFields::create(std::vector<UnsizedField> fields,
                                                     std::optional<TokenStream> format) {
-  static const Template kDefaultFormat("corvel::vecs::Index16");
+  static const Template kDefaultFormat("::corvel::vecs::Index16");
   if (fields.empty()) return message(messages::kEmptyTail);
   TokenStream chosen = format ? std::move(*format) : kDefaultFormat.expand({});
   return UnsizedFields(std::move(fields), std::move(chosen));
@@ -247,7 +247,7 @@ Token UnsizedFields::count_literal() const {
 Token tail_position_literal(std::size_t i) { return syntax::make_suffixed_int_literal(i, "usize"); }
 
 TokenStream UnsizedFields::multi_fields_ty() const {
-  static const Template kMulti("corvel::ule::MultiFieldsULE::<#n, #format>");
+  static const Template kMulti("::corvel::ule::MultiFieldsULE::<#n, #format>");
   return kMulti.expand({{"n", count_literal()}, {"format", format_}});
 }
 
@@ -285,12 +285,15 @@ std::optional<TokenStream> UnsizedFields::varule_validator() const {
   // what was validated (see `field_type_checks` of the ULE derive for the same check on
   // fields). They are only type-checked, in one inline `const` block.
   static const Template kGetterCheck(
-      "corvel::ule::__getter_type_is::<Self, #vty, _>(Self:: #getter);");
+      "::corvel::ule::__getter_type_is::<Self, #vty, _>(Self:: #getter);");
+  // The field types name no `Self` (the driver refuses it): `Self` is the companion here and in
+  // the getters, but the source struct in the encoder's impl, so a field type that said it
+  // would be written as one type and validated and read as another.
   // SAFETY: `multi` was built by `parse_bytes`, which checked that the tail holds exactly
   // `{n}` well-formed field ranges, and every index passed is below `{n}`; `validate_field`
   // only reads inside the range of its index.
   static const Template kValidator(R"(
-    let multi = corvel::ule::MultiFieldsULE::<#n, #format>::parse_bytes(last_field_bytes)?;
+    let multi = ::corvel::ule::MultiFieldsULE::<#n, #format>::parse_bytes(last_field_bytes)?;
     unsafe {
         #checks
     }

@@ -85,7 +85,7 @@ struct UnsizedField {
 
   /// The encoder's type and the reference expression over `self.{accessor}`.
   std::pair<syntax::TokenStream, syntax::TokenStream> encodeable_tokens() const;
-  /// `<{ety} as corvel::ule::EncodeAsVarULE<{vty}>>::{method}({enc}, {extra})`; the comma
+  /// `<{ety} as ::corvel::ule::EncodeAsVarULE<{vty}>>::{method}({enc}, {extra})`; the comma
   /// after `{enc}` is written even when `extra` is empty.
   syntax::TokenStream encode_func(std::string_view method, const syntax::TokenStream& extra) const;
 };
@@ -94,7 +94,7 @@ struct UnsizedField {
 class UnsizedFields {
  public:
   /// The tail of `fields` (declaration order) with the index format `format`, by default
-  /// `corvel::vecs::Index16`. An empty list gives "Must have at least one unsized field";
+  /// `::corvel::vecs::Index16`. An empty list gives "Must have at least one unsized field";
   /// the driver never passes one.
   static syntax::Result<UnsizedFields> create(std::vector<UnsizedField> fields,
                                               std::optional<syntax::TokenStream> format);
@@ -102,7 +102,7 @@ class UnsizedFields {
   const std::vector<UnsizedField>& fields() const { return fields_; }
   const syntax::TokenStream& format() const { return format_; }
 
-  /// The tail field's type: the field's VarULE type, or `corvel::ule::MultiFieldsULE::<..>`.
+  /// The tail field's type: the field's VarULE type, or `::corvel::ule::MultiFieldsULE::<..>`.
   syntax::TokenStream varule_ty() const;
   /// The tail field's visibility: the field's own with one field, none with several.
   syntax::TokenStream varule_vis() const;
@@ -131,7 +131,7 @@ class UnsizedFields {
 
   /// `{n}usize` at the call site.
   syntax::Token count_literal() const;
-  /// `corvel::ule::MultiFieldsULE::<{n}usize, {format}>`.
+  /// `::corvel::ule::MultiFieldsULE::<{n}usize, {format}>`.
   syntax::TokenStream multi_fields_ty() const;
 
  private:

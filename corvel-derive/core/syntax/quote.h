@@ -43,7 +43,7 @@ struct Binding {
 /// placeholder; every other token is copied with the call-site span. Construct templates
 /// as function-local statics so that they are lexed once:
 ///
-///     static const Template kImpl(R"(impl corvel::ule::AsULE for #name { #body })");
+///     static const Template kImpl(R"(impl ::corvel::ule::AsULE for #name { #body })");
 ///     kImpl.expand_into(out, {{"name", name}, {"body", body}});
 ///
 /// The bindings of an expansion must match the template's placeholders exactly: every

@@ -1,12 +1,14 @@
 // ule.cc — #[derive(ULE)]: checks the struct's shape, then writes its unsafe ULE impl.
 #include "ule/ule.h"
 
+#include <optional>
 #include <string_view>
 
 #include "syntax/error.h"
 #include "syntax/quote.h"
 #include "ule/messages.h"
 #include "utils/derive_shape.h"
+#include "utils/field_types.h"
 
 namespace corvel::ule {
 
@@ -43,19 +45,27 @@ constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages
 // field types do not compile (`offset_of!` would, spanned inside `core`), and `__field_at`
 // takes no type parameter for the struct, which would repeat the error of a struct that is not
 // well-formed at every field. Each call carries its field's span, so a type mismatch is
-// reported at the field; `start` and `this` keep the call site, as where they are declared: a
+// reported at the field. The function is named by its absolute path, `::corvel::ule::__field_at`,
+// as every path of the generated code is: a `corvel` in the user's scope (a module that
+// re-exports the runtime with one item swapped) could otherwise swap in a check that always
+// passes. `start` and `this` keep the call site, as where they are declared: a
 // local variable is found only through identifiers of the same hygiene, and a field's span may
 // come from a `macro_rules!` caller.
+// The `unsafe` block itself keeps the call site too: the `unsafe_code` lint passes over code
+// that a macro of another crate wrote, which is what a block spanned at the user's field would
+// not look like, so crates that forbid unsafe code can use the derives.
 TokenStream field_at(const FieldInfo& info, const Token& offset) {
+  static const Template kUnsafe("unsafe { #call }");
   static const Template kFieldAt(
-      "unsafe { corvel::ule::__field_at::< #ty, _>(#start, ::core::ptr::addr_of!((*#this). "
-      "#accessor), #offset) }");
-  return kFieldAt.expand({{"ty", info.ty()},
-                          {"start", syntax::make_ident("start")},
-                          {"this", syntax::make_ident("this")},
-                          {"accessor", info.accessor},
-                          {"offset", offset}},
-                         info.span().first);
+      "::corvel::ule::__field_at::< #ty, _>(#start, ::core::ptr::addr_of!((*#this). #accessor), "
+      "#offset)");
+  const TokenStream call = kFieldAt.expand({{"ty", info.ty()},
+                                            {"start", syntax::make_ident("start")},
+                                            {"this", syntax::make_ident("this")},
+                                            {"accessor", info.accessor},
+                                            {"offset", offset}},
+                                           info.span().first);
+  return kUnsafe.expand({{"call", call}});
 }
 
 TokenStream derive_impl(const Item& item) {
@@ -67,6 +77,10 @@ TokenStream derive_impl(const Item& item) {
 void append_derive_impl(TokenStream& out, const Item& item) {
   if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
     syntax::append_compile_error(out, *failed);
+    return;
+  }
+  if (std::optional<syntax::Error> error = utils::self_in_any_field(item, "derive(ULE)")) {
+    syntax::append_compile_error(out, *error);
     return;
   }
 
@@ -91,14 +105,14 @@ void append_derive_impl(TokenStream& out, const Item& item) {
   // and keep every size and offset: slices of the struct are then made at any address, so
   // the alignment is asserted too.
   static const Template kImpl(R"(
-    unsafe impl corvel::ule::ULE for #name {
+    unsafe impl ::corvel::ule::ULE for #name {
         #[inline]
-        fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+        fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
             const SIZE: usize = ::core::mem::size_of::< #name>();
             #nonzero_check
             #[expect(clippy::modulo_one)]
             if bytes_all.len() % SIZE != 0 {
-                return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+                return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
             }
             #[expect(clippy::indexing_slicing)]
             for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -109,7 +123,7 @@ void append_derive_impl(TokenStream& out, const Item& item) {
                     let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
                     ::core::assert!(#fields_at, #offset_message);
                 };
-                debug_assert_eq!(#end_offset, SIZE);
+                ::core::debug_assert_eq!(#end_offset, SIZE);
                 const _: () = ::core::assert!(#end_offset == SIZE, #size_message);
             }
             ::core::result::Result::Ok(())
@@ -140,9 +154,9 @@ void append_derive_impl(TokenStream& out, const Item& item) {
 UleValidators generate_ule_validators(const std::vector<FieldInfo>& fields) {
   static const Template kFieldCheck(R"(
     if let ::core::option::Option::Some(bytes) = bytes_one.get(#start.. #start + #size) {
-        < #ty as corvel::ule::ULE>::validate_bytes(bytes)?;
+        < #ty as ::corvel::ule::ULE>::validate_bytes(bytes)?;
     } else {
-        return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+        return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
     }
   )");
   std::vector<TokenStream> fields_at;
@@ -165,7 +179,7 @@ std::vector<TokenStream> make_ule_fields(const std::vector<FieldInfo>& fields) {
   // otherwise flag the user's field type in a module that imports `AsULE`; the path's ends,
   // and with them every underline, stay where they were.
   static const Template kOpen("#vis #setter <");
-  static const Template kClose("as corvel:: #ule ::AsULE>::ULE");
+  static const Template kClose("as ::corvel:: #ule ::AsULE>::ULE");
   static const Token kUle = syntax::make_ident("ule");
   std::vector<TokenStream> declarations;
   declarations.reserve(fields.size());

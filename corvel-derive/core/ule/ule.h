@@ -9,8 +9,9 @@
 
 namespace corvel::ule {
 
-/// The `unsafe impl corvel::ule::ULE` for a packed or transparent struct without generics,
-/// or one compile-error invocation (repr, generics, not a struct, empty; in that order).
+/// The `unsafe impl ::corvel::ule::ULE` for a packed or transparent struct without generics,
+/// or one compile-error invocation (repr, generics, not a struct, empty, `Self` in a field type; in
+/// that order).
 syntax::TokenStream derive_impl(const syntax::Item& item);
 /// `derive_impl`, appended to `out`.
 void append_derive_impl(syntax::TokenStream& out, const syntax::Item& item);
@@ -30,14 +31,14 @@ struct UleValidators {
 /// the condition that every field starts, in the struct rustc lays out, where they read it.
 UleValidators generate_ule_validators(const std::vector<utils::FieldInfo>& fields);
 
-/// `unsafe { corvel::ule::__field_at::<ty, _>(start, addr_of!((*this).accessor), offset) }`,
-/// spanned at the field: true when the field starts `offset` bytes after `start` (the address
-/// of `this`, a pointer to the struct, both declared by the enclosing block), and compiles only
-/// when the type the validator names for the field, in the scope the block is emitted in, is
-/// the field's type in the struct rustc lays out.
+/// `unsafe { ::corvel::ule::__field_at::<ty, _>(start, addr_of!((*this).accessor), offset) }`,
+/// the call spanned at the field and the block at the call site: true when the field starts
+/// `offset` bytes after `start` (the address of `this`, a pointer to the struct, both declared by
+/// the enclosing block), and compiles only when the type the validator names for the field, in the
+/// scope the block is emitted in, is the field's type in the struct rustc lays out.
 syntax::TokenStream field_at(const utils::FieldInfo& info, const syntax::Token& offset);
 
-/// One declaration per field: `{vis} {name:} <{ty} as corvel::ule::AsULE>::ULE`.
+/// One declaration per field: `{vis} {name:} <{ty} as ::corvel::ule::AsULE>::ULE`.
 std::vector<syntax::TokenStream> make_ule_fields(const std::vector<utils::FieldInfo>& fields);
 
 }  // namespace corvel::ule

@@ -68,4 +68,23 @@ std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::str
   return std::nullopt;
 }
 
+std::optional<Error> self_in_field_type(const Item& item, TypeId ty, std::string_view macro) {
+  // The type's tokens include those of every group inside it, so one pass sees every depth.
+  const syntax::TokenRange tokens = item.type(ty).tokens;
+  for (std::uint32_t i = tokens.begin; i < tokens.end; ++i) {
+    if (!item.tokens[i].is_ident("Self")) continue;
+    if (i > tokens.begin && item.tokens[i - 1].is_punct('\'')) continue;
+    return Error{fill(messages::kSelfInFieldType, {macro, item.name_token().text}),
+                 item.span_of(syntax::TokenRange{i, i + 1})};
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> self_in_any_field(const Item& item, std::string_view macro) {
+  for (const syntax::Field& field : item.fields.fields) {
+    if (auto error = self_in_field_type(item, field.ty, macro)) return error;
+  }
+  return std::nullopt;
+}
+
 }  // namespace corvel::utils

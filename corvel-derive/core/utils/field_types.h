@@ -28,4 +28,14 @@ std::optional<syntax::Error> wide_slice_element(const syntax::Item& item, syntax
 std::optional<syntax::Error> borrowing_sized_field(const syntax::Item& item, syntax::TypeId ty,
                                                    std::string_view macro);
 
+/// An error at the first `Self` in `ty`, at any depth (a generic argument, an array length,
+/// the input of an associated type). The macros name a field's type again in items that are
+/// not the struct's own (the companion, its impls, the encoder's), where `Self` is another
+/// type, so a field type has to name its types.
+std::optional<syntax::Error> self_in_field_type(const syntax::Item& item, syntax::TypeId ty,
+                                                std::string_view macro);
+
+/// `self_in_field_type` over every field of the struct `item`, in order.
+std::optional<syntax::Error> self_in_any_field(const syntax::Item& item, std::string_view macro);
+
 }  // namespace corvel::utils

@@ -98,7 +98,7 @@ std::pair<TokenStream, Token> generate_per_field_offsets(const std::vector<Field
     #per_field
     ;
   )");
-  static const Template kThroughAsUle("< #ty as corvel::ule::AsULE>::ULE");
+  static const Template kThroughAsUle("< #ty as ::corvel::ule::AsULE>::ULE");
 
   TokenStream code = kStart.expand({});
   Token previous = syntax::make_ident("ZERO");

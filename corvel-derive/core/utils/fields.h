@@ -86,7 +86,7 @@ class EmitForField {
 
 /// The chain `const ZERO: usize = 0; ; const SIZE_i: usize = ::core::mem::size_of::<ty>();
 /// const OFFSET_i: usize = prev + SIZE_i; {emit} ; ...` and the identifier of the total
-/// (`ZERO` for no field). With `through_as_ule`, `ty` is `<ty as corvel::ule::AsULE>::ULE`.
+/// (`ZERO` for no field). With `through_as_ule`, `ty` is `<ty as ::corvel::ule::AsULE>::ULE`.
 std::pair<syntax::TokenStream, syntax::Token> generate_per_field_offsets(
     const std::vector<FieldInfo>& fields, bool through_as_ule, EmitForField emit_for_field);
 

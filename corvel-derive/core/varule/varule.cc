@@ -1,6 +1,7 @@
 // varule.cc — #[derive(VarULE)]: checks the struct's shape, then writes its unsafe VarULE impl.
 #include "varule/varule.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "syntax/quote.h"
 #include "ule/ule.h"
 #include "utils/derive_shape.h"
+#include "utils/field_types.h"
 #include "utils/fields.h"
 #include "varule/messages.h"
 
@@ -56,6 +58,10 @@ void append_derive_impl(TokenStream& out, const Item& item,
     syntax::append_compile_error(out, *failed);
     return;
   }
+  if (std::optional<syntax::Error> error = utils::self_in_any_field(item, "derive(VarULE)")) {
+    syntax::append_compile_error(out, *error);
+    return;
+  }
   const std::vector<syntax::Field>& all_fields = item.fields.fields;
 
   const std::vector<FieldInfo> sized =
@@ -68,7 +74,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
   const TokenStream sizes = sum_of_sizes(sized);
 
   static const Template kDefaultLastCheck(
-      "< #last_ty as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;");
+      "< #last_ty as ::corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;");
   const TokenStream last_check =
       custom_validator ? *custom_validator : kDefaultLastCheck.expand({{"last_ty", last.ty()}});
 
@@ -99,12 +105,12 @@ void append_derive_impl(TokenStream& out, const Item& item,
   // in every edition (2024 wants one inside an `unsafe fn`).
   static const Template kImpl(R"(
     const #ule_size: usize = 0 #sizes;
-    unsafe impl corvel::ule::VarULE for #name {
+    unsafe impl ::corvel::ule::VarULE for #name {
         #[inline]
-        fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
-            debug_assert_eq!(#end_offset, #ule_size);
+        fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
+            ::core::debug_assert_eq!(#end_offset, #ule_size);
             let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(#end_offset..) else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
             };
             #prefix_validators
             #last_check
@@ -120,7 +126,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
                 let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const #name;
                 ::core::assert!(
-                    unsafe { corvel::ule::__field_at::< #name, _>(start, ::core::ptr::addr_of!((*probe).value), 1) },
+                    unsafe { ::corvel::ule::__field_at::< #name, _>(start, ::core::ptr::addr_of!((*probe).value), 1) },
                     #align_message
                 );
                 #sized_check
@@ -132,7 +138,7 @@ void append_derive_impl(TokenStream& out, const Item& item,
         unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
             unsafe {
                 let unsized_bytes = bytes.get_unchecked(#ule_size..);
-                let unsized_ref = < #last_ty as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                let unsized_ref = < #last_ty as ::corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
                 let (_ptr, metadata) = ::core::mem::transmute::<& #last_ty, (usize, usize)>(unsized_ref);
                 let entire_struct_as_slice: *const [u8] =
                     ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);

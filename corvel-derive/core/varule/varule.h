@@ -8,9 +8,10 @@
 
 namespace corvel::varule {
 
-/// The size constant and `unsafe impl corvel::ule::VarULE`, or one compile-error invocation
-/// (repr, generics, not a struct, empty; in that order). `custom_validator`, when given,
-/// replaces the check of the last field and may use `last_field_bytes`.
+/// The size constant and `unsafe impl ::corvel::ule::VarULE`, or one compile-error invocation
+/// (repr, generics, not a struct, empty, `Self` in a field type; in that order).
+/// `custom_validator`, when given, replaces the check of the last field and may use
+/// `last_field_bytes`.
 syntax::TokenStream derive_impl(const syntax::Item& item,
                                 const std::optional<syntax::TokenStream>& custom_validator);
 /// `derive_impl`, appended to `out`.

@@ -396,7 +396,7 @@ TEST(Abi, HostileDepthAndSizeEndInOutputOrError) {
   big.close();
   big.append(testing::lex_or_die("#[repr(C, packed)] struct S { a: u8 }"));
   std::string out = run_c(CV_MACRO_ULE_DERIVE, nullptr, from_tokens(big));
-  EXPECT_NE(out.find("unsafe impl corvel :: ule :: ULE for S"), std::string::npos);
+  EXPECT_NE(out.find("unsafe impl :: corvel :: ule :: ULE for S"), std::string::npos);
 }
 
 // The tables (corvel_abi.def, punct.def, keywords.def) each feed several places; these tests

@@ -157,7 +157,7 @@ TEST(Limits, DeepGroupsThatAreNeverParsedAsTypesExpandNormally) {
 }
 
 TEST(Limits, TypesJustInsideTheLimitStillExpand) {
-  // The companions wrap each field type in `<{ty} as corvel::ule::AsULE>::ULE`, one level
+  // The companions wrap each field type in `<{ty} as ::corvel::ule::AsULE>::ULE`, one level
   // more than the user wrote; well below the limit that extra level is harmless.
   constexpr int kDepth = 200;
   const std::string ty = repeat("(", kDepth) + "u8" + repeat(")", kDepth);
@@ -198,9 +198,9 @@ TEST(Limits, AMillionTokenItemExpands) {
        "match * byte { 3u8 => { }"},
       {Macro::MakeVarUle, true,
        "struct S<'a> { a: u8, " + many_fields + "b: &'a str, c: Cow<'a, [u8]> }",
-       "MultiFieldsULE ::< 2usize , corvel :: vecs :: Index16 >"},
+       "MultiFieldsULE ::< 2usize , :: corvel :: vecs :: Index16 >"},
       {Macro::MakeUle, false, repeat("#[corvel::derive(Debug)] ", 20000) + "struct S { a: u8 }",
-       "impl core :: fmt :: Debug for XULE"},
+       "impl :: core :: fmt :: Debug for XULE"},
       {Macro::MakeVarUle, false,
        "struct S<'a> { " + repeat("#[corvel::varule(X)] ", 20000) + "a: &'a str }",
        "Found multiple #[corvel::varule()] on one field"},

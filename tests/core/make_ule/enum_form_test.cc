@@ -22,27 +22,27 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
                         const std::string& variants) {
   return R"(
     #[repr(transparent)]
-    #[derive(Copy, Clone, PartialEq, Eq)]
+    #[derive(::core::marker::Copy, ::core::clone::Clone, ::core::cmp::PartialEq, ::core::cmp::Eq)]
   )" + ord_derive +
          R"(
     #[doc = "[`ULE`](corvel::ule::ULE) type for E"]
-    pub(crate) struct EULE(corvel::ule::EnumByte<E>);
-    unsafe impl corvel::ule::ULE for EULE {
+    pub(crate) struct EULE(::corvel::ule::EnumByte<E>);
+    unsafe impl ::corvel::ule::ULE for EULE {
       #[inline]
-      fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+      fn validate_bytes(bytes: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         for byte in bytes {
           match *byte {
             )" +
          arms + R"( => {}
-            _ => return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>())
+            _ => return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>())
           }
         }
         ::core::result::Result::Ok(())
       }
     }
-    impl corvel::ule::AsULE for E {
+    impl ::corvel::ule::AsULE for E {
       type ULE = EULE;
-      fn to_unaligned(self) -> Self::ULE { EULE(unsafe { corvel::ule::EnumByte::new_unchecked(self as u8) }) }
+      fn to_unaligned(self) -> Self::ULE { EULE(unsafe { ::corvel::ule::EnumByte::new_unchecked(self as u8) }) }
       fn from_unaligned(other: Self::ULE) -> Self {
         unsafe { ::core::mem::transmute::<u8, Self>(other.0.get()) }
       }
@@ -51,9 +51,9 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
       #[doc = r" Attempt to construct the value from its corresponding integer,"]
       #[doc = r" returning `None` if not possible"]
       pub(crate) fn new_from_u8(value: u8) -> ::core::option::Option<Self> {
-        if <EULE as corvel::ule::ULE>::validate_bytes(&[value]).is_ok() {
-          let byte = unsafe { corvel::ule::EnumByte::new_unchecked(value) };
-          ::core::option::Option::Some(corvel::ule::AsULE::from_unaligned(EULE(byte)))
+        if ::core::result::Result::is_ok(&<EULE as ::corvel::ule::ULE>::validate_bytes(&[value])) {
+          let byte = unsafe { ::corvel::ule::EnumByte::new_unchecked(value) };
+          ::core::option::Option::Some(::corvel::ule::AsULE::from_unaligned(EULE(byte)))
         } else {
           ::core::option::Option::None
         }
@@ -68,19 +68,19 @@ std::string enum_pieces(const std::string& ord_derive, const std::string& arms,
   )";
 }
 
-constexpr const char* kOrdDerive = "#[derive(Ord, PartialOrd)]";
+constexpr const char* kOrdDerive = "#[derive(::core::cmp::Ord, ::core::cmp::PartialOrd)]";
 constexpr const char* kDebugImpl = R"(
-  impl core::fmt::Debug for EULE {
-    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-      let this = <E as corvel::ule::AsULE>::from_unaligned(*self);
-      <E as core::fmt::Debug>::fmt(&this, f)
+  impl ::core::fmt::Debug for EULE {
+    fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+      let this = <E as ::corvel::ule::AsULE>::from_unaligned(*self);
+      <E as ::core::fmt::Debug>::fmt(&this, f)
     }
   }
 )";
 constexpr const char* kMapKvImpl = R"(
-  impl<'a> corvel::maps::CorvelMapKV<'a> for E {
-    type Container = corvel::Corvel<'a, E>;
-    type Slice = corvel::CorvelSlice<E>;
+  impl<'a> ::corvel::maps::CorvelMapKV<'a> for E {
+    type Container = ::corvel::Corvel<'a, E>;
+    type Slice = ::corvel::CorvelSlice<E>;
     type GetType = EULE;
     type OwnedType = E;
   }

@@ -64,18 +64,18 @@ TEST(MakeUleStructTest, EmptyStructErrorSitsInsideTheOutput) {
     const char* expected;
   };
   const std::string map_kv = R"(
-    impl<'a> corvel::maps::CorvelMapKV<'a> for S {
-      type Container = corvel::Corvel<'a, S>;
-      type Slice = corvel::CorvelSlice<S>;
+    impl<'a> ::corvel::maps::CorvelMapKV<'a> for S {
+      type Container = ::corvel::Corvel<'a, S>;
+      type Slice = ::corvel::CorvelSlice<S>;
       type GetType = FooULE;
       type OwnedType = S;
     }
   )";
   const std::string debug = R"(
-    impl core::fmt::Debug for FooULE {
-      fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-        let this = <S as corvel::ule::AsULE>::from_unaligned(*self);
-        <S as core::fmt::Debug>::fmt(&this, f)
+    impl ::core::fmt::Debug for FooULE {
+      fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+        let this = <S as ::corvel::ule::AsULE>::from_unaligned(*self);
+        <S as ::core::fmt::Debug>::fmt(&this, f)
       }
     }
   )";

@@ -14,73 +14,72 @@ namespace {
 using syntax::TokenStream;
 
 constexpr const char* kOrd = R"(
-  impl core::cmp::PartialOrd for FooULE {
-    fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> { ::core::option::Option::Some(self.cmp(other)) }
+  impl ::core::cmp::PartialOrd for FooULE {
+    fn partial_cmp(&self, other: &Self) -> ::core::option::Option<::core::cmp::Ordering> { ::core::option::Option::Some(::core::cmp::Ord::cmp(self, other)) }
   }
-  impl core::cmp::Ord for FooULE {
-    fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-      let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
-      let other = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(other);
-      <Foo as core::cmp::Ord>::cmp(&this, &other)
+  impl ::core::cmp::Ord for FooULE {
+    fn cmp(&self, other: &Self) -> ::core::cmp::Ordering {
+      let this = <Foo as ::corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
+      let other = <Foo as ::corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(other);
+      <Foo as ::core::cmp::Ord>::cmp(&this, &other)
     }
   }
 )";
 
 constexpr const char* kEq = R"(
-  impl core::cmp::PartialEq for FooULE {
+  impl ::core::cmp::PartialEq for FooULE {
     fn eq(&self, other: &Self) -> bool {
-      <Self as corvel::ule::VarULE>::as_bytes(&self) == <Self as corvel::ule::VarULE>::as_bytes(&other)
+      <Self as ::corvel::ule::VarULE>::as_bytes(&self) == <Self as ::corvel::ule::VarULE>::as_bytes(&other)
     }
   }
-  impl core::cmp::Eq for FooULE {}
+  impl ::core::cmp::Eq for FooULE {}
 )";
 
 constexpr const char* kMapKv = R"(
-  impl<'a> corvel::maps::CorvelMapKV<'a> for FooULE {
-    type Container = corvel::VarCorvel<'a, FooULE>;
-    type Slice = corvel::VarCorvelSlice<FooULE>;
+  impl<'a> ::corvel::maps::CorvelMapKV<'a> for FooULE {
+    type Container = ::corvel::VarCorvel<'a, FooULE>;
+    type Slice = ::corvel::VarCorvelSlice<FooULE>;
     type GetType = FooULE;
-    type OwnedType = corvel::__corvel_internal_reexport::boxed::Box<FooULE>;
+    type OwnedType = ::corvel::__corvel_internal_reexport::boxed::Box<FooULE>;
   }
 )";
 
 constexpr const char* kSerialize = R"(
-  impl corvel::__corvel_internal_reexport::serde::Serialize for FooULE {
+  impl ::corvel::__corvel_internal_reexport::serde::Serialize for FooULE {
     fn serialize<S>(&self, serializer: S) -> ::core::result::Result<S::Ok, S::Error>
-    where S: corvel::__corvel_internal_reexport::serde::Serializer {
+    where S: ::corvel::__corvel_internal_reexport::serde::Serializer {
       if serializer.is_human_readable() {
-        let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
-        <Foo as corvel::__corvel_internal_reexport::serde::Serialize>::serialize(&this, serializer)
+        let this = <Foo as ::corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
+        <Foo as ::corvel::__corvel_internal_reexport::serde::Serialize>::serialize(&this, serializer)
       } else {
-        serializer.serialize_bytes(corvel::ule::VarULE::as_bytes(self))
+        serializer.serialize_bytes(::corvel::ule::VarULE::as_bytes(self))
       }
     }
   }
 )";
 
 constexpr const char* kDeserialize = R"(
-  impl<'de> corvel::__corvel_internal_reexport::serde::Deserialize<'de>
-      for corvel::__corvel_internal_reexport::boxed::Box<FooULE> {
+  impl<'de> ::corvel::__corvel_internal_reexport::serde::Deserialize<'de>
+      for ::corvel::__corvel_internal_reexport::boxed::Box<FooULE> {
     fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error>
-    where D: corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
+    where D: ::corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
       if deserializer.is_human_readable() {
-        let this = <Foo as corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
-        corvel::ule::try_encode_varule_to_box(&this).map_err(corvel::__corvel_internal_reexport::serde::de::Error::custom)
+        let this = <Foo as ::corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
+        ::corvel::ule::try_encode_varule_to_box(&this).map_err(::corvel::__corvel_internal_reexport::serde::de::Error::custom)
       } else {
-        let deserialized = <&FooULE>::deserialize(deserializer)?;
-        ::core::result::Result::Ok(corvel::ule::VarULE::to_boxed(deserialized))
+        ::corvel::__corvel_internal_reexport::deserialize_boxed::<FooULE, D>(deserializer)
       }
     }
   }
-  impl<'a, 'de: 'a> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a FooULE {
+  impl<'a, 'de: 'a> ::corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a FooULE {
     fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error>
-    where D: corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
+    where D: ::corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
       if !deserializer.is_human_readable() {
-        let bytes = <&[u8]>::deserialize(deserializer)?;
-        <FooULE as corvel::ule::VarULE>::parse_bytes(bytes)
-            .map_err(corvel::__corvel_internal_reexport::serde::de::Error::custom)
+        let bytes = <&[u8] as ::corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
+        <FooULE as ::corvel::ule::VarULE>::parse_bytes(bytes)
+            .map_err(::corvel::__corvel_internal_reexport::serde::de::Error::custom)
       } else {
-        ::core::result::Result::Err(corvel::__corvel_internal_reexport::serde::de::Error::custom(
+        ::core::result::Result::Err(::corvel::__corvel_internal_reexport::serde::de::Error::custom(
             "&FooULE can only deserialize in zero-copy ways"))
       }
     }
@@ -88,26 +87,26 @@ constexpr const char* kDeserialize = R"(
 )";
 
 constexpr const char* kDebug = R"(
-  impl core::fmt::Debug for FooULE {
-    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-      let this = <Foo as corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
-      <Foo as core::fmt::Debug>::fmt(&this, f)
+  impl ::core::fmt::Debug for FooULE {
+    fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+      let this = <Foo as ::corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
+      <Foo as ::core::fmt::Debug>::fmt(&this, f)
     }
   }
 )";
 
 constexpr const char* kToOwned = R"(
-  impl corvel::__corvel_internal_reexport::borrow::ToOwned for FooULE {
-    type Owned = corvel::__corvel_internal_reexport::boxed::Box<Self>;
-    fn to_owned(&self) -> Self::Owned { corvel::ule::encode_varule_to_box(self) }
+  impl ::corvel::__corvel_internal_reexport::borrow::ToOwned for FooULE {
+    type Owned = ::corvel::__corvel_internal_reexport::boxed::Box<Self>;
+    fn to_owned(&self) -> Self::Owned { ::corvel::ule::encode_varule_to_box(self) }
   }
 )";
 
 constexpr const char* kHash = R"(
   #[expect(clippy::derive_hash_xor_eq)]
-  impl core::hash::Hash for FooULE {
-    fn hash<H>(&self, state: &mut H) where H: core::hash::Hasher {
-      state.write(<FooULE as corvel::ule::VarULE>::as_bytes(&self));
+  impl ::core::hash::Hash for FooULE {
+    fn hash<H>(&self, state: &mut H) where H: ::core::hash::Hasher {
+      state.write(<FooULE as ::corvel::ule::VarULE>::as_bytes(&self));
     }
   }
 )";

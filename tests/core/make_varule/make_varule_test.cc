@@ -35,12 +35,12 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
        "#[repr(transparent)]" + attrs + "pub struct FooULE { pub name: str }", ""},
       {"pub(crate) struct Foo<'a>(u16, pub &'a [u8]);",
        "#[repr(C, packed)]" + attrs +
-           "pub(crate) struct FooULE(<u16 as corvel::ule::AsULE>::ULE, pub [u8]);",
+           "pub(crate) struct FooULE(<u16 as ::corvel::ule::AsULE>::ULE, pub [u8]);",
        ""},
       {"struct Foo { s: String, v: Vec<Rgb> }",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE { unsized_fields: corvel::ule::MultiFieldsULE::<2usize, "
-           "corvel::vecs::Index16> }",
+           "struct FooULE { unsized_fields: ::corvel::ule::MultiFieldsULE::<2usize, "
+           "::corvel::vecs::Index16> }",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind the unsized `s` field"]
             pub fn s<'a>(&'a self) -> &'a str { unsafe { self.unsized_fields.get_field::<str>(0usize) } }
@@ -51,9 +51,9 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
       {"#[corvel::format(corvel::vecs::Index32)] struct Foo<'a> { b: Box<str>, pub x: u8, r: &'a "
        "[Rgb], y: char }",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE { pub x: <u8 as corvel::ule::AsULE>::ULE, y: <char as "
-           "corvel::ule::AsULE>::ULE,"
-           " unsized_fields: corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32> }",
+           "struct FooULE { pub x: <u8 as ::corvel::ule::AsULE>::ULE, y: <char as "
+           "::corvel::ule::AsULE>::ULE,"
+           " unsized_fields: ::corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index32> }",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind the unsized `b` field"]
             pub fn b<'a>(&'a self) -> &'a str { unsafe { self.unsized_fields.get_field::<str>(0usize) } }
@@ -62,22 +62,23 @@ TEST(MakeVarUleTest, CompanionStructForEachShape) {
           })"},
       {"struct Foo<'a>(u8, Corvel<'a, u32>, VarCorvel<'a, str>);",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE(<u8 as corvel::ule::AsULE>::ULE, corvel::ule::MultiFieldsULE::<2usize, "
-           "corvel::vecs::Index16>);",
+           "struct FooULE(<u8 as ::corvel::ule::AsULE>::ULE, "
+           "::corvel::ule::MultiFieldsULE::<2usize, "
+           "::corvel::vecs::Index16>);",
        R"(impl FooULE {
             #[doc = "Access the VarULE type behind tuple struct field #1"]
-            pub fn field_1<'a>(&'a self) -> &'a corvel::CorvelSlice<u32> {
-                unsafe { self.1.get_field::<corvel::CorvelSlice<u32> >(0usize) }
+            pub fn field_1<'a>(&'a self) -> &'a ::corvel::CorvelSlice<u32> {
+                unsafe { self.1.get_field::< ::corvel::CorvelSlice<u32> >(0usize) }
             }
             #[doc = "Access the VarULE type behind tuple struct field #2"]
-            pub fn field_2<'a>(&'a self) -> &'a corvel::VarCorvelSlice<str> {
-                unsafe { self.1.get_field::<corvel::VarCorvelSlice<str> >(1usize) }
+            pub fn field_2<'a>(&'a self) -> &'a ::corvel::VarCorvelSlice<str> {
+                unsafe { self.1.get_field::< ::corvel::VarCorvelSlice<str> >(1usize) }
             }
           })"},
       // The override names the stored type; the field's own attribute is gone.
       {"struct Foo<'a> { a: u8, #[corvel::varule(BarULE)] bar: Bar<'a> }",
        "#[repr(C, packed)]" + attrs +
-           "struct FooULE { a: <u8 as corvel::ule::AsULE>::ULE, bar: BarULE }",
+           "struct FooULE { a: <u8 as ::corvel::ule::AsULE>::ULE, bar: BarULE }",
        ""},
   };
   for (const Case& c : cases) {
@@ -140,26 +141,26 @@ TEST(MakeVarUleTest, OutputOrderWithEveryOption) {
          #[allow(missing_docs)]
          struct FooULE)",
       "impl FooULE",
-      "unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>",
-      "unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a>",
-      "impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a>",
+      "unsafe impl<'a> ::corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>",
+      "unsafe impl<'a> ::corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a>",
+      "impl<'a> ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a>",
       "impl<'a> ::core::convert::From<& 'a FooULE> for Foo<'a>",
       "const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0 + "
-      "::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();",
-      "unsafe impl corvel::ule::VarULE for FooULE",
-      "impl core::cmp::PartialOrd for FooULE",
-      "impl core::cmp::Ord for FooULE",
-      "impl core::cmp::PartialEq for FooULE",
-      "impl core::cmp::Eq for FooULE",
-      "impl<'a> corvel::maps::CorvelMapKV<'a> for FooULE",
-      "impl corvel::__corvel_internal_reexport::serde::Serialize for FooULE",
-      "impl<'de> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for "
-      "corvel::__corvel_internal_reexport::boxed::Box<FooULE>",
-      "impl<'a, 'de: 'a> corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a "
+      "::core::mem::size_of::< <u32 as ::corvel::ule::AsULE>::ULE>();",
+      "unsafe impl ::corvel::ule::VarULE for FooULE",
+      "impl ::core::cmp::PartialOrd for FooULE",
+      "impl ::core::cmp::Ord for FooULE",
+      "impl ::core::cmp::PartialEq for FooULE",
+      "impl ::core::cmp::Eq for FooULE",
+      "impl<'a> ::corvel::maps::CorvelMapKV<'a> for FooULE",
+      "impl ::corvel::__corvel_internal_reexport::serde::Serialize for FooULE",
+      "impl<'de> ::corvel::__corvel_internal_reexport::serde::Deserialize<'de> for "
+      "::corvel::__corvel_internal_reexport::boxed::Box<FooULE>",
+      "impl<'a, 'de: 'a> ::corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a "
       "FooULE",
-      "impl core::fmt::Debug for FooULE",
-      "impl corvel::__corvel_internal_reexport::borrow::ToOwned for FooULE",
-      "#[expect(clippy::derive_hash_xor_eq)] impl core::hash::Hash for FooULE",
+      "impl ::core::fmt::Debug for FooULE",
+      "impl ::corvel::__corvel_internal_reexport::borrow::ToOwned for FooULE",
+      "#[expect(clippy::derive_hash_xor_eq)] impl ::core::hash::Hash for FooULE",
   };
   std::vector<std::string> expected;
   for (const std::string& source : sources) expected.push_back(token_text(source));
@@ -176,39 +177,39 @@ TEST(MakeVarUleTest, SwitchedOffImplsAreLeftOut) {
   const std::vector<std::string> expected = {
       token_text("struct Foo<'a>"),
       head_of(e.items[1]),
-      token_text("unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>"),
-      token_text("unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a>"),
-      token_text("impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a>"),
+      token_text("unsafe impl<'a> ::corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>"),
+      token_text("unsafe impl<'a> ::corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a>"),
+      token_text("impl<'a> ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a>"),
       token_text("const __IMPL_VarULE_FOR_FooULE_ULE_SIZE: usize = 0;"),
-      token_text("unsafe impl corvel::ule::VarULE for FooULE"),
-      token_text("impl core::cmp::PartialEq for FooULE"),
-      token_text("impl core::cmp::Eq for FooULE"),
+      token_text("unsafe impl ::corvel::ule::VarULE for FooULE"),
+      token_text("impl ::core::cmp::PartialEq for FooULE"),
+      token_text("impl ::core::cmp::Eq for FooULE"),
   };
   EXPECT_EQ(heads, expected);
 }
 
 TEST(MakeVarUleTest, SeveralUnsizedFieldsValidateThroughTheMultiFieldTail) {
   const Expansion e = expand("struct Foo { a: u8, s: String, v: Vec<Rgb> }");
-  const std::string varule = syntax::print_tokens(e.find("unsafe impl corvel::ule::VarULE"));
+  const std::string varule = syntax::print_tokens(e.find("unsafe impl ::corvel::ule::VarULE"));
   const std::string validator = token_text(R"(
     ;
-    let multi = corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
+    let multi = ::corvel::ule::MultiFieldsULE::<2usize, ::corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
     unsafe {
         multi.validate_field::<str>(0usize)?;
         multi.validate_field::<[Rgb]>(1usize)?;
     }
     const {
-        corvel::ule::__getter_type_is::<Self, str, _>(Self::s);
-        corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v);
+        ::corvel::ule::__getter_type_is::<Self, str, _>(Self::s);
+        ::corvel::ule::__getter_type_is::<Self, [Rgb], _>(Self::v);
     };
   )");
   // The tail's type and offset check names the multi-field tail.
   const std::string tail_check = token_text(R"(
-    corvel::ule::__field_at::<corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16> , _>(start, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_FooULE_ULE_SIZE)
+    ::corvel::ule::__field_at::< ::corvel::ule::MultiFieldsULE::<2usize, ::corvel::vecs::Index16> , _>(start, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_FooULE_ULE_SIZE)
   )");
   EXPECT_NE(varule.find(validator), std::string::npos) << varule;
   EXPECT_NE(varule.find(tail_check), std::string::npos) << varule;
-  EXPECT_EQ(varule.find("as corvel :: ule :: VarULE > :: validate_bytes"), std::string::npos);
+  EXPECT_EQ(varule.find("as :: corvel :: ule :: VarULE > :: validate_bytes"), std::string::npos);
 }
 
 TEST(MakeVarUleTest, GeneratedIdentifiersCarryTheirSpans) {
@@ -222,7 +223,7 @@ TEST(MakeVarUleTest, GeneratedIdentifiersCarryTheirSpans) {
       make_varule_impl(syntax::make_ident("FooULE", ule_span), parse(source));
   const Expansion e{parse(source), out, split_items(out)};
   const syntax::TokenStream encode =
-      e.find("unsafe impl<'a> corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>");
+      e.find("unsafe impl<'a> ::corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a>");
   ASSERT_FALSE(encode.empty());
 
   struct Expected {
@@ -350,9 +351,10 @@ TEST(MakeVarUleTest, TavlinErrorStandsInOtherwiseCompleteOutput) {
     std::vector<std::string> heads;
     for (const syntax::TokenStream& item : e.items) heads.push_back(head_of(item));
     ASSERT_GE(heads.size(), 7u);
-    EXPECT_EQ(heads[3], token_text("unsafe impl corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo"));
+    EXPECT_EQ(heads[3],
+              token_text("unsafe impl ::corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo"));
     EXPECT_EQ(heads[4], token_text("::core::compile_error!"));
-    EXPECT_EQ(heads[6], token_text("unsafe impl corvel::ule::VarULE for FooULE"));
+    EXPECT_EQ(heads[6], token_text("unsafe impl ::corvel::ule::VarULE for FooULE"));
   }
 }
 

@@ -33,67 +33,67 @@ TEST(TavlinTest, RebuildsEachShapeByBorrowing) {
   };
   const std::vector<Case> cases = {
       {"struct Bar<'a>(u16, Cow<'a, [u8]>);", R"(
-        impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Bar<'a> {
+        impl<'a> ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Bar<'a> {
             fn tavlin_borrow(other: &'a FooULE) -> Self {
-                Self(<u16 as corvel::ule::AsULE>::from_unaligned(other.0),
-                     <Cow<'a, [u8]> as corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.1))
+                Self(<u16 as ::corvel::ule::AsULE>::from_unaligned(other.0),
+                     <Cow<'a, [u8]> as ::corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.1))
             }
         }
         impl<'a> ::core::convert::From<&'a FooULE> for Bar<'a> {
             fn from(other: &'a FooULE) -> Self {
-                <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
+                <Self as ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
             }
         })"},
       // Several unsized fields are read through the companion's accessor methods; sized
       // fields come first whatever their position.
       {"struct Foo<'a> { x: Cow<'a, str>, a: u8, y: &'a [u8] }", R"(
-        impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a> {
+        impl<'a> ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a> {
             fn tavlin_borrow(other: &'a FooULE) -> Self {
                 Self {
-                    a: <u8 as corvel::ule::AsULE>::from_unaligned(other.a),
-                    x: <Cow<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, str>>::tavlin_borrow(&other.x()),
-                    y: < &'a [u8] as corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.y())
+                    a: <u8 as ::corvel::ule::AsULE>::from_unaligned(other.a),
+                    x: <Cow<'a, str> as ::corvel::__corvel_internal_reexport::Tavlin<'a, str>>::tavlin_borrow(&other.x()),
+                    y: < &'a [u8] as ::corvel::__corvel_internal_reexport::Tavlin<'a, [u8]>>::tavlin_borrow(&other.y())
                 }
             }
         }
         impl<'a> ::core::convert::From<&'a FooULE> for Foo<'a> {
             fn from(other: &'a FooULE) -> Self {
-                <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
+                <Self as ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
             }
         })"},
       // The struct's own lifetime name throughout.
       {"struct Foo<'data>(u8, Cow<'data, str>, Corvel<'data, u32>);", R"(
-        impl<'data> corvel::__corvel_internal_reexport::Tavlin<'data, FooULE> for Foo<'data> {
+        impl<'data> ::corvel::__corvel_internal_reexport::Tavlin<'data, FooULE> for Foo<'data> {
             fn tavlin_borrow(other: &'data FooULE) -> Self {
-                Self(<u8 as corvel::ule::AsULE>::from_unaligned(other.0),
-                     <Cow<'data, str> as corvel::__corvel_internal_reexport::Tavlin<'data, str>>::tavlin_borrow(&other.field_1()),
-                     <Corvel<'data, u32> as corvel::__corvel_internal_reexport::Tavlin<'data, corvel::CorvelSlice<u32> >>::tavlin_borrow(&other.field_2()))
+                Self(<u8 as ::corvel::ule::AsULE>::from_unaligned(other.0),
+                     <Cow<'data, str> as ::corvel::__corvel_internal_reexport::Tavlin<'data, str>>::tavlin_borrow(&other.field_1()),
+                     <Corvel<'data, u32> as ::corvel::__corvel_internal_reexport::Tavlin<'data, ::corvel::CorvelSlice<u32> >>::tavlin_borrow(&other.field_2()))
             }
         }
         impl<'data> ::core::convert::From<&'data FooULE> for Foo<'data> {
             fn from(other: &'data FooULE) -> Self {
-                <Self as corvel::__corvel_internal_reexport::Tavlin<'data, FooULE>>::tavlin_borrow(other)
+                <Self as ::corvel::__corvel_internal_reexport::Tavlin<'data, FooULE>>::tavlin_borrow(other)
             }
         })"},
       {"#[corvel::skip_derive(From)] struct Foo<'a> { #[corvel::varule(N)] f: p::P<'a> }", R"(
-        impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a> {
+        impl<'a> ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a> {
             fn tavlin_borrow(other: &'a FooULE) -> Self {
-                Self { f: <p::P<'a> as corvel::__corvel_internal_reexport::Tavlin<'a, N>>::tavlin_borrow(&other.f) }
+                Self { f: <p::P<'a> as ::corvel::__corvel_internal_reexport::Tavlin<'a, N>>::tavlin_borrow(&other.f) }
             }
         })"},
       {"struct Foo<'a> { a: u8, v: VarCorvelCow<'a, str>, w: VarCorvel<'a, str> }", R"(
-        impl<'a> corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a> {
+        impl<'a> ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE> for Foo<'a> {
             fn tavlin_borrow(other: &'a FooULE) -> Self {
                 Self {
-                    a: <u8 as corvel::ule::AsULE>::from_unaligned(other.a),
-                    v: <VarCorvelCow<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, str>>::tavlin_borrow(&other.v()),
-                    w: <VarCorvel<'a, str> as corvel::__corvel_internal_reexport::Tavlin<'a, corvel::VarCorvelSlice<str> >>::tavlin_borrow(&other.w())
+                    a: <u8 as ::corvel::ule::AsULE>::from_unaligned(other.a),
+                    v: <VarCorvelCow<'a, str> as ::corvel::__corvel_internal_reexport::Tavlin<'a, str>>::tavlin_borrow(&other.v()),
+                    w: <VarCorvel<'a, str> as ::corvel::__corvel_internal_reexport::Tavlin<'a, ::corvel::VarCorvelSlice<str> >>::tavlin_borrow(&other.w())
                 }
             }
         }
         impl<'a> ::core::convert::From<&'a FooULE> for Foo<'a> {
             fn from(other: &'a FooULE) -> Self {
-                <Self as corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
+                <Self as ::corvel::__corvel_internal_reexport::Tavlin<'a, FooULE>>::tavlin_borrow(other)
             }
         })"},
       // A field that owns its data cannot borrow back: no impl, lifetime or not.

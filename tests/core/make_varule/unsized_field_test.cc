@@ -178,14 +178,14 @@ TEST(UnsizedFieldKindTest, MapsEachKindToItsTypesAndEncoderArgument) {
       {"VarCorvelCow<'a, [u8]>", {}, "[u8]", "[u8]", "&*self.f", true},
       {"Corvel<'a, u32>",
        {},
-       "corvel::CorvelSlice<u32>",
-       "corvel::CorvelSlice<u32>",
+       "::corvel::CorvelSlice<u32>",
+       "::corvel::CorvelSlice<u32>",
        "&*self.f",
        true},
       {"VarCorvel<'a, str>",
        {},
-       "corvel::VarCorvelSlice<str>",
-       "corvel::VarCorvelSlice<str>",
+       "::corvel::VarCorvelSlice<str>",
+       "::corvel::VarCorvelSlice<str>",
        "&*self.f",
        true},
       {"a::Foo<'a>", "FooULE", "FooULE", "a::Foo<'a>", "&self.f", true},
@@ -262,18 +262,18 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
        true},
       {"struct S<'a> { a: u8, pub x: Cow<'a, str>, y: Vec<u16> }",
        {},
-       "corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>",
+       "::corvel::ule::MultiFieldsULE::<2usize, ::corvel::vecs::Index16>",
        "",
        "unsized_fields:",
        "unsized_fields",
-       R"(let multi = corvel::ule::MultiFieldsULE::<2usize, corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
+       R"(let multi = ::corvel::ule::MultiFieldsULE::<2usize, ::corvel::vecs::Index16>::parse_bytes(last_field_bytes)?;
           unsafe {
               multi.validate_field::<str>(0usize)?;
               multi.validate_field::<[u16]>(1usize)?;
           }
           const {
-              corvel::ule::__getter_type_is::<Self, str, _>(Self::x);
-              corvel::ule::__getter_type_is::<Self, [u16], _>(Self::y);
+              ::corvel::ule::__getter_type_is::<Self, str, _>(Self::x);
+              ::corvel::ule::__getter_type_is::<Self, [u16], _>(Self::y);
           };)",
        R"(#[doc = "Access the VarULE type behind the unsized `x` field"]
           pub fn x<'a>(&'a self) -> &'a str {
@@ -285,18 +285,18 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
           })",
        false},
       {"struct S<'data>(u8, Cow<'data, str>, pub &'data [u8], Corvel<'data, u32>);",
-       "corvel::vecs::Index32", "corvel::ule::MultiFieldsULE::<3usize, corvel::vecs::Index32>", "",
-       "", "1",
-       R"(let multi = corvel::ule::MultiFieldsULE::<3usize, corvel::vecs::Index32>::parse_bytes(last_field_bytes)?;
+       "corvel::vecs::Index32", "::corvel::ule::MultiFieldsULE::<3usize, corvel::vecs::Index32>",
+       "", "", "1",
+       R"(let multi = ::corvel::ule::MultiFieldsULE::<3usize, corvel::vecs::Index32>::parse_bytes(last_field_bytes)?;
           unsafe {
               multi.validate_field::<str>(0usize)?;
               multi.validate_field::<[u8]>(1usize)?;
-              multi.validate_field::<corvel::CorvelSlice<u32> >(2usize)?;
+              multi.validate_field::< ::corvel::CorvelSlice<u32> >(2usize)?;
           }
           const {
-              corvel::ule::__getter_type_is::<Self, str, _>(Self::field_1);
-              corvel::ule::__getter_type_is::<Self, [u8], _>(Self::field_2);
-              corvel::ule::__getter_type_is::<Self, corvel::CorvelSlice<u32> , _>(Self::field_3);
+              ::corvel::ule::__getter_type_is::<Self, str, _>(Self::field_1);
+              ::corvel::ule::__getter_type_is::<Self, [u8], _>(Self::field_2);
+              ::corvel::ule::__getter_type_is::<Self, ::corvel::CorvelSlice<u32> , _>(Self::field_3);
           };)",
        R"(#[doc = "Access the VarULE type behind tuple struct field #1"]
           pub fn field_1<'a>(&'a self) -> &'a str {
@@ -307,8 +307,8 @@ TEST(UnsizedFieldsTest, TailFragmentsForOneAndSeveralFields) {
               unsafe { self.1.get_field::<[u8]>(1usize) }
           }
           #[doc = "Access the VarULE type behind tuple struct field #3"]
-          pub fn field_3<'a>(&'a self) -> &'a corvel::CorvelSlice<u32> {
-              unsafe { self.1.get_field::<corvel::CorvelSlice<u32> >(2usize) }
+          pub fn field_3<'a>(&'a self) -> &'a ::corvel::CorvelSlice<u32> {
+              unsafe { self.1.get_field::< ::corvel::CorvelSlice<u32> >(2usize) }
           })",
        true},
   };

@@ -50,15 +50,15 @@ TEST(MakeUleFieldsTest, DeclaresEachFieldInItsUleForm) {
   const std::vector<TokenStream> decls =
       make_ule_fields(FieldInfo::make_list(named, named.fields.fields));
   ASSERT_EQ(decls.size(), 2u);
-  EXPECT_TOKENS(decls[0], "pub(crate) a: <u32 as corvel::ule::AsULE>::ULE");
-  EXPECT_TOKENS(decls[1], "b: <char as corvel::ule::AsULE>::ULE");
+  EXPECT_TOKENS(decls[0], "pub(crate) a: <u32 as ::corvel::ule::AsULE>::ULE");
+  EXPECT_TOKENS(decls[1], "b: <char as ::corvel::ule::AsULE>::ULE");
 
   const Item tuple = parse_item_or_die("struct T(pub u8, Option<u16>);");
   const std::vector<TokenStream> tuple_decls =
       make_ule_fields(FieldInfo::make_list(tuple, tuple.fields.fields));
   ASSERT_EQ(tuple_decls.size(), 2u);
-  EXPECT_TOKENS(tuple_decls[0], "pub <u8 as corvel::ule::AsULE>::ULE");
-  EXPECT_TOKENS(tuple_decls[1], "<Option<u16> as corvel::ule::AsULE>::ULE");
+  EXPECT_TOKENS(tuple_decls[0], "pub <u8 as ::corvel::ule::AsULE>::ULE");
+  EXPECT_TOKENS(tuple_decls[1], "<Option<u16> as ::corvel::ule::AsULE>::ULE");
 }
 
 TEST(GenerateUleValidatorsTest, EmptyListChecksNothing) {

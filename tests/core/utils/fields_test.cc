@@ -167,10 +167,10 @@ TEST(GeneratePerFieldOffsetsTest, ThroughAsUleWrapsEachType) {
   const auto [code, total] = generate_per_field_offsets(fields, true, recorder.callback());
   EXPECT_TOKENS(code, R"(
     const ZERO: usize = 0;
-    ; const SIZE_0: usize = ::core::mem::size_of::< <u32 as corvel::ule::AsULE>::ULE>();
+    ; const SIZE_0: usize = ::core::mem::size_of::< <u32 as ::corvel::ule::AsULE>::ULE>();
     const OFFSET_0: usize = ZERO + SIZE_0;
     check(ZERO, SIZE_0); ;
-    ; const SIZE_1: usize = ::core::mem::size_of::< <char as corvel::ule::AsULE>::ULE>();
+    ; const SIZE_1: usize = ::core::mem::size_of::< <char as ::corvel::ule::AsULE>::ULE>();
     const OFFSET_1: usize = OFFSET_0 + SIZE_1;
     check(OFFSET_0, SIZE_1); ;
   )");

@@ -32,15 +32,15 @@ std::string layout_check(std::string_view name) {
          " + 2]; let start = buffer.as_ptr(); "
          "let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe; "
          "let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const " +
-         n + "; ::core::assert!(unsafe { corvel::ule::__field_at::<" + n +
+         n + "; ::core::assert!(unsafe { ::corvel::ule::__field_at::<" + n +
          ", _>(start, ::core::ptr::addr_of!((*probe).value), 1) }, \"derive(VarULE) must be "
          "applied to a struct whose alignment is 1: its values are read in place from bytes at "
          "any address; was its repr changed by an attribute macro after the derive?\"); "
-         "::core::assert!(unsafe { corvel::ule::__field_at::<u8, _>(start, "
+         "::core::assert!(unsafe { ::corvel::ule::__field_at::<u8, _>(start, "
          "::core::ptr::addr_of!((*this).0), ZERO) }, \"derive(VarULE) read other fields than the "
          "struct has: a field does not start where the sizes of the fields before it add up to; "
          "was the struct changed by an attribute macro after the derive?\"); "
-         "::core::assert!(unsafe { corvel::ule::__field_at::<[u8], _>(start, "
+         "::core::assert!(unsafe { ::corvel::ule::__field_at::<[u8], _>(start, "
          "::core::ptr::addr_of!((*this).1), " +
          size + ") } && OFFSET_0 == " + size +
          ", \"derive(VarULE) read other fields than the struct has: the last field does not "
@@ -55,21 +55,21 @@ std::string layout_check(std::string_view name) {
 TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
   const std::string expected = R"(
         const __IMPL_VarULE_FOR_M_ULE_SIZE: usize = 0 + ::core::mem::size_of::<u8>();
-        unsafe impl corvel::ule::VarULE for M {
+        unsafe impl ::corvel::ule::VarULE for M {
             #[inline]
-            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
-                debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
+            fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
+                ::core::debug_assert_eq!(OFFSET_0, __IMPL_VarULE_FOR_M_ULE_SIZE);
                 let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_0..) else {
-                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                    return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
                 };
                 const ZERO: usize = 0;
                 ;
                 const SIZE_0: usize = ::core::mem::size_of::<u8>();
                 const OFFSET_0: usize = ZERO + SIZE_0;
                 if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-                    <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
+                    <u8 as ::corvel::ule::ULE>::validate_bytes(bytes)?;
                 } else {
-                    return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                    return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
                 }
                 ;
                 multi_check(last_field_bytes)?;
@@ -81,7 +81,7 @@ TEST(VarUleDeriveTest, CustomValidatorReplacesTheLastFieldsCheck) {
             unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
                 unsafe {
                     let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_M_ULE_SIZE..);
-                    let unsized_ref = <[u8] as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+                    let unsized_ref = <[u8] as ::corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
                     let (_ptr, metadata) = ::core::mem::transmute::<&[u8], (usize, usize)>(unsized_ref);
                     let entire_struct_as_slice: *const [u8] =
                         ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);

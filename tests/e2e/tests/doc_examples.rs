@@ -1,8 +1,10 @@
 //! The examples of the macros' API documentation (`corvel-derive/src/lib.rs`) and the README's
 //! quickstart, compiled and run. A proc-macro crate cannot run doctests that use its own
 //! macros, so the examples are marked `ignore` there and copied here verbatim, one module
-//! each; `examples_are_verbatim` fails when a copy drifts from its original.
+//! each; `examples_are_verbatim` fails when a copy drifts from its original (so rustfmt
+//! leaves the copies as they are).
 
+#[rustfmt::skip]
 mod ule_derive {
     use corvel::ule::{AsULE, ULE};
 
@@ -14,10 +16,7 @@ mod ule_derive {
     }
 
     fn main() {
-        let entry = Entry {
-            id: 7u32.to_unaligned(),
-            flag: true,
-        };
+        let entry = Entry { id: 7u32.to_unaligned(), flag: true };
         let bytes = Entry::slice_as_bytes(&[entry, entry]).to_vec();
         assert_eq!(bytes, [7, 0, 0, 0, 1, 7, 0, 0, 0, 1]);
 
@@ -34,6 +33,7 @@ mod ule_derive {
     }
 }
 
+#[rustfmt::skip]
 mod varule_derive {
     use corvel::ule::{AsULE, VarULE};
 
@@ -61,6 +61,7 @@ mod varule_derive {
     }
 }
 
+#[rustfmt::skip]
 mod make_ule {
     use corvel::ule::AsULE;
     use corvel::Corvel;
@@ -84,28 +85,14 @@ mod make_ule {
     }
 
     fn main() {
-        let points = [
-            Point {
-                x: 7,
-                y: -2,
-                tag: 'a',
-            },
-            Point {
-                x: 1,
-                y: 3,
-                tag: '€',
-            },
-        ];
+        let points = [Point { x: 7, y: -2, tag: 'a' }, Point { x: 1, y: 3, tag: '€' }];
         let stored: Corvel<Point> = Corvel::from(&points[..]);
         // Each point is 4 + 2 + 3 bytes, without padding.
         assert_eq!(stored.as_bytes().len(), 18);
         let view: Corvel<Point> = Corvel::parse_bytes(stored.as_bytes()).unwrap();
         assert_eq!(view.get(1), Some(points[1]));
         assert!(points[1].to_unaligned() < points[0].to_unaligned());
-        assert_eq!(
-            format!("{:?}", points[0].to_unaligned()),
-            "Point { x: 7, y: -2, tag: 'a' }"
-        );
+        assert_eq!(format!("{:?}", points[0].to_unaligned()), "Point { x: 7, y: -2, tag: 'a' }");
 
         let shapes: Corvel<Shape> = Corvel::from(&[Shape::Star, Shape::Circle][..]);
         assert_eq!(shapes.as_bytes(), &[5, 0]);
@@ -120,6 +107,7 @@ mod make_ule {
     }
 }
 
+#[rustfmt::skip]
 mod make_varule {
     use std::borrow::Cow;
 
@@ -127,9 +115,7 @@ mod make_varule {
     use corvel::{Corvel, VarCorvel};
 
     #[corvel::make_varule(PersonULE)]
-    #[derive(
-        Clone, PartialEq, Eq, PartialOrd, Ord, Debug, serde::Serialize, serde::Deserialize,
-    )]
+    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug, serde::Serialize, serde::Deserialize)]
     #[corvel::derive(Debug, Serialize, Deserialize)]
     pub struct Person<'a> {
         pub age: u8,
@@ -141,16 +127,8 @@ mod make_varule {
 
     fn main() {
         let people = [
-            Person {
-                age: 31,
-                name: Cow::Borrowed("Ada"),
-                scores: Corvel::from(&[9u32, 7][..]),
-            },
-            Person {
-                age: 7,
-                name: Cow::Borrowed("Bo"),
-                scores: Corvel::from(&[][..]),
-            },
+            Person { age: 31, name: Cow::Borrowed("Ada"), scores: Corvel::from(&[9u32, 7][..]) },
+            Person { age: 7, name: Cow::Borrowed("Bo"), scores: Corvel::from(&[][..]) },
         ];
         let stored: VarCorvel<PersonULE> = VarCorvel::from(&people[..]);
 
@@ -183,6 +161,7 @@ mod make_varule {
 
 // The quickstart declares `Rgb` and `Label` to show the derives, without using them.
 #[allow(dead_code)]
+#[rustfmt::skip]
 mod readme_quickstart {
     use std::borrow::Cow;
 
@@ -235,11 +214,7 @@ mod readme_quickstart {
 
     fn main() {
         let points: Corvel<Point> = Corvel::from(&[Point { x: 1, y: -1 }][..]);
-        let people = [Person {
-            age: 7,
-            name: "Bo".into(),
-            scores: Corvel::from(&[3u32][..]),
-        }];
+        let people = [Person { age: 7, name: "Bo".into(), scores: Corvel::from(&[3u32][..]) }];
         let stored: VarCorvel<PersonULE> = VarCorvel::from(&people[..]);
         let read: VarCorvel<PersonULE> = VarCorvel::parse_bytes(stored.as_bytes()).unwrap();
         assert_eq!(read.get(0).unwrap().name(), "Bo");

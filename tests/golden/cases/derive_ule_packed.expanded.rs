@@ -9,15 +9,15 @@ pub struct S {
     pub b: [u8; 3],
 }
 
-unsafe impl corvel::ule::ULE for S {
+unsafe impl ::corvel::ule::ULE for S {
     #[inline]
-    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<S>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
         const _: () = ::core::assert!(::core::mem::align_of::<S>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
-            return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+            return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
         }
         #[expect(clippy::indexing_slicing)]
         for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -25,28 +25,28 @@ unsafe impl corvel::ule::ULE for S {
             const SIZE_0: usize = ::core::mem::size_of::<u8>();
             const OFFSET_0: usize = ZERO + SIZE_0;
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-                <u8 as corvel::ule::ULE>::validate_bytes(bytes)?;
+                <u8 as ::corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
             };;
             const SIZE_1: usize = ::core::mem::size_of::<[u8; 3]>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
-                <[u8; 3] as corvel::ule::ULE>::validate_bytes(bytes)?;
+                <[u8; 3] as ::corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<u8, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
+                    ::corvel::ule::__field_at::<u8, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<[u8; 3], _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                    ::corvel::ule::__field_at::<[u8; 3], _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
-            debug_assert_eq!(OFFSET_1, SIZE);
+            ::core::debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())

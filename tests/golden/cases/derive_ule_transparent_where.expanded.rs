@@ -6,15 +6,15 @@
 #[repr(transparent)]
 struct W(<u32 as corvel::ule::AsULE>::ULE) where u32: Copy;
 
-unsafe impl corvel::ule::ULE for W {
+unsafe impl ::corvel::ule::ULE for W {
     #[inline]
-    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<W>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
         const _: () = ::core::assert!(::core::mem::align_of::<W>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
-            return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+            return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
         }
         #[expect(clippy::indexing_slicing)]
         for bytes_one in bytes_all.chunks_exact(SIZE) {
@@ -22,19 +22,19 @@ unsafe impl corvel::ule::ULE for W {
             const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-                <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+                <<u32 as corvel::ule::AsULE>::ULE as ::corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const W;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).0), ZERO)
+                    ::corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).0), ZERO)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
-            debug_assert_eq!(OFFSET_0, SIZE);
+            ::core::debug_assert_eq!(OFFSET_0, SIZE);
             const _: () = ::core::assert!(OFFSET_0 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())

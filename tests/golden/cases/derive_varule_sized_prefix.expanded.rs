@@ -11,29 +11,29 @@ pub struct S {
 
 const __IMPL_VarULE_FOR_S_ULE_SIZE: usize = 0 + ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>() + ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>();
 
-unsafe impl corvel::ule::VarULE for S {
+unsafe impl ::corvel::ule::VarULE for S {
     #[inline]
-    fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
-        debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_S_ULE_SIZE);
+    fn validate_bytes(bytes_one: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
+        ::core::debug_assert_eq!(OFFSET_1, __IMPL_VarULE_FOR_S_ULE_SIZE);
         let ::core::option::Option::Some(last_field_bytes) = bytes_one.get(OFFSET_1..) else {
-            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+            return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
         };
         const ZERO: usize = 0;;
         const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
         const OFFSET_0: usize = ZERO + SIZE_0;
         if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-            <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+            <<u32 as corvel::ule::AsULE>::ULE as ::corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {
-            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+            return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
         };;
         const SIZE_1: usize = ::core::mem::size_of::<<u16 as corvel::ule::AsULE>::ULE>();
         const OFFSET_1: usize = OFFSET_0 + SIZE_1;
         if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
-            <<u16 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+            <<u16 as corvel::ule::AsULE>::ULE as ::corvel::ule::ULE>::validate_bytes(bytes)?;
         } else {
-            return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+            return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
         };
-        <str as corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
+        <str as ::corvel::ule::VarULE>::validate_bytes(last_field_bytes)?;
         const _: () = {
             #[repr(C)]
             #[allow(dead_code)]
@@ -46,15 +46,15 @@ unsafe impl corvel::ule::VarULE for S {
             let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
             let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const S;
             ::core::assert!(unsafe {
-                corvel::ule::__field_at::<S, _>(start, ::core::ptr::addr_of!((*probe).value), 1)
+                ::corvel::ule::__field_at::<S, _>(start, ::core::ptr::addr_of!((*probe).value), 1)
             }, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
             ::core::assert!(unsafe {
-                corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
+                ::corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).a), ZERO)
             } && unsafe {
-                corvel::ule::__field_at::<<u16 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
+                ::corvel::ule::__field_at::<<u16 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).b), OFFSET_0)
             }, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             ::core::assert!(unsafe {
-                corvel::ule::__field_at::<str, _>(start, ::core::ptr::addr_of!((*this).rest), __IMPL_VarULE_FOR_S_ULE_SIZE)
+                ::corvel::ule::__field_at::<str, _>(start, ::core::ptr::addr_of!((*this).rest), __IMPL_VarULE_FOR_S_ULE_SIZE)
             } && OFFSET_1 == __IMPL_VarULE_FOR_S_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
         ::core::result::Result::Ok(())
@@ -63,7 +63,7 @@ unsafe impl corvel::ule::VarULE for S {
     unsafe fn from_bytes_unchecked(bytes: &[u8]) -> &Self {
         unsafe {
             let unsized_bytes = bytes.get_unchecked(__IMPL_VarULE_FOR_S_ULE_SIZE..);
-            let unsized_ref = <str as corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
+            let unsized_ref = <str as ::corvel::ule::VarULE>::from_bytes_unchecked(unsized_bytes);
             let (_ptr, metadata) = ::core::mem::transmute::<&str, (usize, usize)>(unsized_ref);
             let entire_struct_as_slice: *const [u8] = ::core::ptr::slice_from_raw_parts(bytes.as_ptr(), metadata);
             &*(entire_struct_as_slice as *const Self)

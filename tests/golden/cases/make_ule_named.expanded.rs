@@ -10,99 +10,99 @@ pub struct Point {
     y: char,
 }
 
-impl corvel::ule::AsULE for Point {
+impl ::corvel::ule::AsULE for Point {
     type ULE = PointULE;
     fn to_unaligned(self) -> Self::ULE {
         PointULE {
-            x: <u32 as corvel::ule::AsULE>::to_unaligned(self.x),
-            y: <char as corvel::ule::AsULE>::to_unaligned(self.y)
+            x: <u32 as ::corvel::ule::AsULE>::to_unaligned(self.x),
+            y: <char as ::corvel::ule::AsULE>::to_unaligned(self.y)
         }
     }
     fn from_unaligned(unaligned: Self::ULE) -> Self {
         Self {
-            x: <u32 as corvel::ule::AsULE>::from_unaligned(unaligned.x),
-            y: <char as corvel::ule::AsULE>::from_unaligned(unaligned.y)
+            x: <u32 as ::corvel::ule::AsULE>::from_unaligned(unaligned.x),
+            y: <char as ::corvel::ule::AsULE>::from_unaligned(unaligned.y)
         }
     }
 }
 
 #[repr(C, packed)]
-#[derive(Copy, Clone, PartialEq, Eq)]
+#[derive(::core::marker::Copy, ::core::clone::Clone, ::core::cmp::PartialEq, ::core::cmp::Eq)]
 #[doc = "[`ULE`](corvel::ule::ULE) type for [`Point`]"]
 #[allow(missing_docs)]
 pub struct PointULE {
-    pub x: <u32 as corvel::ule::AsULE>::ULE,
-    y: <char as corvel::ule::AsULE>::ULE
+    pub x: <u32 as ::corvel::ule::AsULE>::ULE,
+    y: <char as ::corvel::ule::AsULE>::ULE
 }
 
-unsafe impl corvel::ule::ULE for PointULE {
+unsafe impl ::corvel::ule::ULE for PointULE {
     #[inline]
-    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), corvel::ule::UleError> {
+    fn validate_bytes(bytes_all: &[u8]) -> ::core::result::Result<(), ::corvel::ule::UleError> {
         const SIZE: usize = ::core::mem::size_of::<PointULE>();
         const _: () = ::core::assert!(SIZE != 0, "derive(ULE) must be applied to a struct whose size is not zero: a zero-sized value has no bytes, so a slice of them cannot be read back from bytes");
         const _: () = ::core::assert!(::core::mem::align_of::<PointULE>() == 1, "derive(ULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
         #[expect(clippy::modulo_one)]
         if bytes_all.len() % SIZE != 0 {
-            return ::core::result::Result::Err(corvel::ule::UleError::length::<Self>(bytes_all.len()));
+            return ::core::result::Result::Err(::corvel::ule::UleError::length::<Self>(bytes_all.len()));
         }
         #[expect(clippy::indexing_slicing)]
         for bytes_one in bytes_all.chunks_exact(SIZE) {
             const ZERO: usize = 0;;
-            const SIZE_0: usize = ::core::mem::size_of::<<u32 as corvel::ule::AsULE>::ULE>();
+            const SIZE_0: usize = ::core::mem::size_of::<<u32 as ::corvel::ule::AsULE>::ULE>();
             const OFFSET_0: usize = ZERO + SIZE_0;
             if let ::core::option::Option::Some(bytes) = bytes_one.get(ZERO..ZERO + SIZE_0) {
-                <<u32 as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+                <<u32 as ::corvel::ule::AsULE>::ULE as ::corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
             };;
-            const SIZE_1: usize = ::core::mem::size_of::<<char as corvel::ule::AsULE>::ULE>();
+            const SIZE_1: usize = ::core::mem::size_of::<<char as ::corvel::ule::AsULE>::ULE>();
             const OFFSET_1: usize = OFFSET_0 + SIZE_1;
             if let ::core::option::Option::Some(bytes) = bytes_one.get(OFFSET_0..OFFSET_0 + SIZE_1) {
-                <<char as corvel::ule::AsULE>::ULE as corvel::ule::ULE>::validate_bytes(bytes)?;
+                <<char as ::corvel::ule::AsULE>::ULE as ::corvel::ule::ULE>::validate_bytes(bytes)?;
             } else {
-                return ::core::result::Result::Err(corvel::ule::UleError::parse::<Self>());
+                return ::core::result::Result::Err(::corvel::ule::UleError::parse::<Self>());
             };
             const _: () = {
                 let buffer = [0u8; SIZE];
                 let start = buffer.as_ptr();
                 let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const PointULE;
                 ::core::assert!(unsafe {
-                    corvel::ule::__field_at::<<u32 as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).x), ZERO)
+                    ::corvel::ule::__field_at::<<u32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).x), ZERO)
                 } && unsafe {
-                    corvel::ule::__field_at::<<char as corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).y), OFFSET_0)
+                    ::corvel::ule::__field_at::<<char as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).y), OFFSET_0)
                 }, "derive(ULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
             };
-            debug_assert_eq!(OFFSET_1, SIZE);
+            ::core::debug_assert_eq!(OFFSET_1, SIZE);
             const _: () = ::core::assert!(OFFSET_1 == SIZE, "derive(ULE) read other fields than the struct has: their sizes do not add up to the struct's size; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (SIZE, ZERO, SIZE_n, OFFSET_n)?");
         }
         ::core::result::Result::Ok(())
     }
 }
 
-impl core::cmp::PartialOrd for PointULE {
-    fn partial_cmp(&self, other: &Self) -> ::core::option::Option<core::cmp::Ordering> {
-        ::core::option::Option::Some(self.cmp(other))
+impl ::core::cmp::PartialOrd for PointULE {
+    fn partial_cmp(&self, other: &Self) -> ::core::option::Option<::core::cmp::Ordering> {
+        ::core::option::Option::Some(::core::cmp::Ord::cmp(self, other))
     }
 }
 
-impl core::cmp::Ord for PointULE {
-    fn cmp(&self, other: &Self) -> core::cmp::Ordering {
-        let this = <Point as corvel::ule::AsULE>::from_unaligned(*self);
-        let other = <Point as corvel::ule::AsULE>::from_unaligned(*other);
-        <Point as core::cmp::Ord>::cmp(&this, &other)
+impl ::core::cmp::Ord for PointULE {
+    fn cmp(&self, other: &Self) -> ::core::cmp::Ordering {
+        let this = <Point as ::corvel::ule::AsULE>::from_unaligned(*self);
+        let other = <Point as ::corvel::ule::AsULE>::from_unaligned(*other);
+        <Point as ::core::cmp::Ord>::cmp(&this, &other)
     }
 }
 
-impl core::fmt::Debug for PointULE {
-    fn fmt(&self, f: &mut core::fmt::Formatter) -> core::fmt::Result {
-        let this = <Point as corvel::ule::AsULE>::from_unaligned(*self);
-        <Point as core::fmt::Debug>::fmt(&this, f)
+impl ::core::fmt::Debug for PointULE {
+    fn fmt(&self, f: &mut ::core::fmt::Formatter) -> ::core::fmt::Result {
+        let this = <Point as ::corvel::ule::AsULE>::from_unaligned(*self);
+        <Point as ::core::fmt::Debug>::fmt(&this, f)
     }
 }
 
-impl<'a> corvel::maps::CorvelMapKV<'a> for Point {
-    type Container = corvel::Corvel<'a, Point>;
-    type Slice = corvel::CorvelSlice<Point>;
+impl<'a>::corvel::maps::CorvelMapKV<'a> for Point {
+    type Container = ::corvel::Corvel<'a, Point>;
+    type Slice = ::corvel::CorvelSlice<Point>;
     type GetType = PointULE;
     type OwnedType = Point;
 }

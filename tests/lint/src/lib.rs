@@ -10,6 +10,10 @@
 // them at the user's spans (a lifetime left out of `Name` in a path, `corvel::ule::AsULE` with
 // `AsULE` imported, as it is below).
 #![warn(rust_2018_idioms, unused_qualifications)]
+// What a crate that writes no unsafe code of its own sets: the macros exist so that it need
+// not, and the code they write must not make it add an `allow` anywhere.
+#![forbid(unsafe_code)]
+#![deny(warnings, single_use_lifetimes)]
 
 extern crate alloc;
 
