@@ -174,11 +174,11 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
   // alone: the struct is printed back, but no impl that would only repeat the error at the
   // attribute.
   for (const syntax::Field& field : item.fields.fields) {
-    std::optional<syntax::Error> error = utils::pointer_sized_field(item, field.ty, "#[make_ule]");
-    if (!error) error = utils::self_in_field_type(item, field.ty, "#[make_ule]");
-    if (error) {
+    syntax::Result<void> checked = utils::pointer_sized_field(item, field.ty, "#[make_ule]");
+    if (checked) checked = utils::self_in_field_type(item, field.ty, "#[make_ule]");
+    if (!checked) {
       TokenStream out = item.print();
-      syntax::append_compile_error(out, *error);
+      syntax::append_compile_error(out, checked.error());
       return out;
     }
   }

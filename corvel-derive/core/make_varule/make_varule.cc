@@ -54,12 +54,13 @@ struct SplitFields {
 
 // The first field type that could never compile in the output, refused at that field: a
 // pointer-sized integer, a sized field that borrows, a slice of wide primitives in place.
-std::optional<Error> unstorable_field(const Item& item, const SplitFields& split) {
+syntax::Result<void> unstorable_field(const Item& item, const SplitFields& split) {
   constexpr std::string_view kMacro = "#[make_varule]";
-  if (auto error = utils::self_in_any_field(item, kMacro)) return error;
+  if (auto checked = utils::self_in_any_field(item, kMacro); !checked) return checked;
   for (const FieldInfo& sized : split.sized) {
-    if (auto error = utils::pointer_sized_field(item, sized.field->ty, kMacro)) return error;
-    if (auto error = utils::borrowing_sized_field(item, sized.field->ty, kMacro)) return error;
+    const syntax::TypeId ty = sized.field->ty;
+    if (auto checked = utils::pointer_sized_field(item, ty, kMacro); !checked) return checked;
+    if (auto checked = utils::borrowing_sized_field(item, ty, kMacro); !checked) return checked;
   }
   for (const UnsizedField& field : split.unsized) {
     switch (field.kind.tag) {
@@ -69,9 +70,10 @@ std::optional<Error> unstorable_field(const Item& item, const SplitFields& split
       case UnsizedFieldKind::Tag::Boxed:
       case UnsizedFieldKind::Tag::Ref:
         if (field.kind.own.kind != OwnULETy::Kind::Slice) continue;
-        if (auto error = utils::wide_slice_element(item, field.field.field->ty,
-                                                   field.kind.own.elem.id, kMacro)) {
-          return error;
+        if (auto checked = utils::wide_slice_element(item, field.field.field->ty,
+                                                     field.kind.own.elem.id, kMacro);
+            !checked) {
+          return checked;
         }
         continue;
       case UnsizedFieldKind::Tag::Corvel:
@@ -79,7 +81,7 @@ std::optional<Error> unstorable_field(const Item& item, const SplitFields& split
       case UnsizedFieldKind::Tag::Custom: continue;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 SplitFields split_fields(const Item& item, const std::vector<std::optional<Token>>& names) {
@@ -125,42 +127,56 @@ TokenStream companion_struct(const Item& item, const Token& ule_name,
                          {"semi", utils::semi_for(item.fields)}});
 }
 
-}  // namespace
+// What the checks establish and the emitter reads: the struct's parts, each validated. It
+// borrows the item it was checked from, whose helper attributes the checks took out.
+struct Checked {
+  const Item* item;
+  Span input_span;
+  utils::CorvelAttrs attrs;
+  // The struct's one lifetime parameter (`'a`), when it has one.
+  std::optional<TokenStream> lifetime;
+  std::vector<FieldInfo> sized;
+  UnsizedFields unsized;
+  // The companion struct, parsed back from the tokens it is emitted as: the VarULE derive
+  // reads an item definition.
+  Item companion;
+};
 
-TokenStream make_varule_impl(const Token& ule_name, Item item) {
+// The first failing check of the struct, in the order the messages list them, or what the
+// emitter needs. Takes the helper attributes out of `item`, which the result borrows.
+syntax::Result<Checked> check(const Token& ule_name, Item& item) {
   const Span input_span = item.span();
   const syntax::Generics& generics = item.generics;
   if (generics.has_type_or_const() || lifetime_count(generics) > 1) {
-    return syntax::compile_error_at(messages::kGenerics, item.generics_span());
+    return Error{std::string(messages::kGenerics), item.generics_span()};
   }
 
   syntax::Result<utils::CorvelAttrs> attrs =
       utils::extract_attributes_common(item, input_span, true);
-  if (!attrs) return syntax::to_compile_error(attrs.error());
+  if (!attrs) return std::move(attrs.error());
 
   std::optional<TokenStream> lifetime;
   for (const GenericParam& param : generics.params) {
     if (param.kind != GenericParam::Kind::Lifetime) continue;
     if (param.has_colon || !param.bounds.empty()) {
-      return syntax::compile_error_at(messages::kLifetimeBounds, item.generics_span());
+      return Error{std::string(messages::kLifetimeBounds), item.generics_span()};
     }
     lifetime.emplace();
     lifetime->append(item.tokens, param.name);
     break;
   }
 
-  const Token& name = item.name_token();
   switch (item.kind) {
     case syntax::ItemKind::Struct: break;
     case syntax::ItemKind::Enum:
-    case syntax::ItemKind::Union: return syntax::compile_error_at(messages::kNotStruct, input_span);
+    case syntax::ItemKind::Union: return Error{std::string(messages::kNotStruct), input_span};
   }
-  if (item.fields.fields.empty()) return syntax::compile_error_at(messages::kNoFields, input_span);
+  if (item.fields.fields.empty()) return Error{std::string(messages::kNoFields), input_span};
 
   std::vector<std::optional<Token>> explicit_names;
   for (syntax::Field& field : item.fields.fields) {
     syntax::Result<std::optional<Token>> names = utils::extract_field_attributes(item, field.attrs);
-    if (!names) return syntax::to_compile_error(names.error());
+    if (!names) return std::move(names.error());
     explicit_names.push_back(*names);
   }
 
@@ -169,28 +185,37 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   if (split.unsized.empty()) {
     const FieldInfo last = FieldInfo::new_for_field(item, item.fields.fields.back(),
                                                     static_cast<std::uint32_t>(field_count - 1));
-    return syntax::compile_error_at(split.last_message, last.span());
+    return Error{std::move(split.last_message), last.span()};
   }
   const FieldInfo& first_unsized = split.unsized.front().field;
   if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {
-    return syntax::compile_error_at(messages::kTupleOrder, first_unsized.span());
+    return Error{std::string(messages::kTupleOrder), first_unsized.span()};
   }
-  if (std::optional<Error> error = unstorable_field(item, split)) {
-    return syntax::to_compile_error(*error);
-  }
+  if (auto storable = unstorable_field(item, split); !storable) return std::move(storable.error());
 
-  syntax::Result<UnsizedFields> made =
+  syntax::Result<UnsizedFields> unsized =
       UnsizedFields::create(std::move(split.unsized), std::move(attrs->var_format));
   // Unreachable: the tail was checked to be non-empty just above.
-  if (!made) return syntax::compile_error_at(made.error().message, input_span);
-  const UnsizedFields& unsized = made.value();
+  if (!unsized) return Error{std::move(unsized.error().message), input_span};
 
-  // The VarULE derive reads an item definition, so the companion is parsed back from the
-  // tokens it will be emitted as.
-  syntax::Result<Item> parsed =
-      syntax::parse_item(companion_struct(item, ule_name, split.sized, unsized));
-  if (!parsed) return syntax::to_compile_error(parsed.error());
-  const Item companion = std::move(parsed.value());
+  syntax::Result<Item> companion =
+      syntax::parse_item(companion_struct(item, ule_name, split.sized, unsized.value()));
+  if (!companion) return std::move(companion.error());
+
+  return Checked{&item,
+                 input_span,
+                 std::move(attrs.value()),
+                 std::move(lifetime),
+                 std::move(split.sized),
+                 std::move(unsized.value()),
+                 std::move(companion.value())};
+}
+
+// The item printed back and everything the macro writes for it; never fails.
+TokenStream emit(const Checked& checked, const Token& ule_name) {
+  const Item& item = *checked.item;
+  const Token& name = item.name_token();
+  const UnsizedFields& unsized = checked.unsized;
 
   TokenStream getters;
   if (std::optional<TokenStream> methods = unsized.maybe_multi_getters()) {
@@ -206,10 +231,10 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   // the code a macro writes, which the lint passes over. It still names the user's lifetime.
   std::optional<TokenStream> lt_bound;
   TokenStream source;
-  if (lifetime) {
+  if (checked.lifetime) {
     static const Template kBound("<#lt>");
     static const Template kWithLifetime("#name<'_>");
-    TokenStream at_call_site = *lifetime;
+    TokenStream at_call_site = *checked.lifetime;
     for (std::size_t i = 0; i < at_call_site.size(); ++i) at_call_site[i].span = syntax::kCallSite;
     lt_bound = kBound.expand({{"lt", at_call_site}});
     source = kWithLifetime.expand({{"name", name}});
@@ -223,20 +248,29 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   TokenStream out;
   const TokenStream printed = item.print();
   for (const TokenStream* part :
-       std::initializer_list<const TokenStream*>{&printed, &companion.tokens, &getters}) {
+       std::initializer_list<const TokenStream*>{&printed, &checked.companion.tokens, &getters}) {
     syntax::Fragment(*part).append_to(out);
   }
-  append_encode_impl(out, split.sized, unsized, name, ule_name, lt_bound);
-  syntax::Fragment(make_tv_and_from_impl(split.sized, unsized, item.fields, name, ule_name,
-                                         lifetime, input_span, attrs->skip_from))
+  append_encode_impl(out, checked.sized, unsized, name, ule_name, lt_bound);
+  syntax::Fragment(make_tv_and_from_impl(checked.sized, unsized, item.fields, name, ule_name,
+                                         checked.lifetime, checked.input_span,
+                                         checked.attrs.skip_from))
       .append_to(out);
-  varule::append_derive_impl(out, companion, unsized.varule_validator());
-  const CompanionImpls impls = make_companion_impls(source, ule_name, *attrs);
+  varule::append_derive_impl(out, checked.companion, unsized.varule_validator());
+  const CompanionImpls impls = make_companion_impls(source, ule_name, checked.attrs);
   for (const TokenStream* part : {&impls.ord, &impls.eq, &impls.map_kv, &impls.serialize,
                                   &impls.deserialize, &impls.debug, &impls.to_owned, &impls.hash}) {
     syntax::Fragment(*part).append_to(out);
   }
   return out;
+}
+
+}  // namespace
+
+TokenStream make_varule_impl(const Token& ule_name, Item item) {
+  syntax::Result<Checked> checked = check(ule_name, item);
+  if (!checked) return syntax::to_compile_error(checked.error());
+  return emit(checked.value(), ule_name);
 }
 
 }  // namespace corvel::make_varule

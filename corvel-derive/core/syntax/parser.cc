@@ -21,8 +21,8 @@ constexpr std::string_view kKeywords[] = {
 Result<Item> parse_item(TokenStream tokens) {
   Item item;
   item.tokens = std::move(tokens);
-  Status status = detail::Parser(item).run();
-  if (status) return std::move(*status);
+  Result<void> parsed = detail::Parser(item).run();
+  if (!parsed) return std::move(parsed.error());
   return item;
 }
 

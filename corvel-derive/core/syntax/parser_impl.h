@@ -21,13 +21,15 @@ namespace corvel::syntax::detail {
 inline bool is_path_keyword(std::string_view text) { return in_keyword_class<kPathStart>(text); }
 
 // The recursive-descent parser of one item. Its cursor is a position in the item's tokens
-// and the end of the current scope (a group's Close token, or the end of the stream); a
-// rule that fails records the first error and returns false (or kNoType).
+// and the end of the current scope (a group's Close token, or the end of the stream). The
+// rules speak a protocol private to this class: a rule returns whether it read its
+// construct (`parse_type` the node it made, or kNoType), and the first error is kept here;
+// `run` gives it out as the `Result` every other part of the core returns.
 class Parser {
  public:
   explicit Parser(Item& item) : item_(item), end_(static_cast<std::uint32_t>(item.tokens.size())) {}
 
-  Status run();
+  Result<void> run();
 
  private:
   // Counts one level of nesting for as long as it lives; past `kMaxNesting` the parser
@@ -133,8 +135,9 @@ class Parser {
   }
 
   // --- Errors: the first one is kept ---
+  const Result<void>& outcome() const { return outcome_; }
   bool fail(std::string message, Span span) {
-    if (!error_) error_ = Error{std::move(message), span};
+    if (outcome_) outcome_ = Error{std::move(message), span};
     return false;
   }
   // Span of the end of the current scope: the group's Close token, or the call site.
@@ -235,7 +238,7 @@ class Parser {
   std::uint32_t pos_ = 0;
   std::uint32_t end_;
   int depth_ = 0;
-  std::optional<Error> error_;
+  Result<void> outcome_;
 };
 
 }  // namespace corvel::syntax::detail

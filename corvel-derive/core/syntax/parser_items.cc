@@ -25,11 +25,11 @@ bool well_formed(const TokenStream& tokens) {
 
 }  // namespace
 
-Status Parser::run() {
+Result<void> Parser::run() {
   if (!well_formed(item_.tokens)) {
     return Error{"malformed token stream: unbalanced delimiters", Span::call_site()};
   }
-  if (!parse_outer_attrs(item_.attrs) || !parse_visibility(item_.vis)) return error_;
+  if (!parse_outer_attrs(item_.attrs) || !parse_visibility(item_.vis)) return outcome();
   if (peek_ident("struct")) {
     item_.kind = ItemKind::Struct;
   } else if (peek_ident("enum")) {
@@ -40,33 +40,33 @@ Status Parser::run() {
     item_.kind = ItemKind::Union;
   } else {
     expected("one of: `struct`, `enum`, `union`");
-    return error_;
+    return outcome();
   }
   item_.keyword = TokenIndex{pos_++};
-  if (!parse_name(&item_.name) || !parse_generics(item_.generics)) return error_;
+  if (!parse_name(&item_.name) || !parse_generics(item_.generics)) return outcome();
   switch (item_.kind) {
     case ItemKind::Struct:
-      if (!parse_struct_body()) return error_;
+      if (!parse_struct_body()) return outcome();
       break;
     case ItemKind::Enum:
-      if (!parse_where_clause(item_.generics)) return error_;
+      if (!parse_where_clause(item_.generics)) return outcome();
       if (!peek_open(Delimiter::Brace)) {
         expected("`{`");
-        return error_;
+        return outcome();
       }
-      if (!parse_variants()) return error_;
+      if (!parse_variants()) return outcome();
       break;
     case ItemKind::Union:
-      if (!parse_where_clause(item_.generics)) return error_;
+      if (!parse_where_clause(item_.generics)) return outcome();
       if (!peek_open(Delimiter::Brace)) {
         expected("`{`");
-        return error_;
+        return outcome();
       }
-      if (!parse_named_fields(item_.fields)) return error_;
+      if (!parse_named_fields(item_.fields)) return outcome();
       break;
   }
   if (!at_end()) unexpected_token();
-  return error_;
+  return outcome();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -75,12 +75,12 @@ TokenStream derive_impl(const Item& item) {
 }
 
 void append_derive_impl(TokenStream& out, const Item& item) {
-  if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
-    syntax::append_compile_error(out, *failed);
+  if (auto shape = utils::check_derive_shape(item, kShapeMessages); !shape) {
+    syntax::append_compile_error(out, shape.error());
     return;
   }
-  if (std::optional<syntax::Error> error = utils::self_in_any_field(item, "derive(ULE)")) {
-    syntax::append_compile_error(out, *error);
+  if (auto fields = utils::self_in_any_field(item, "derive(ULE)"); !fields) {
+    syntax::append_compile_error(out, fields.error());
     return;
   }
 

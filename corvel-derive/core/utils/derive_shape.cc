@@ -7,7 +7,8 @@
 
 namespace corvel::utils {
 
-syntax::Status check_derive_shape(const syntax::Item& item, const DeriveShapeMessages& messages) {
+syntax::Result<void> check_derive_shape(const syntax::Item& item,
+                                        const DeriveShapeMessages& messages) {
   auto at = [](std::string_view message, syntax::Span span) {
     return syntax::Error{std::string(message), span};
   };
@@ -22,7 +23,7 @@ syntax::Status check_derive_shape(const syntax::Item& item, const DeriveShapeMes
     case syntax::ItemKind::Union: return at(messages.not_struct, item.span());
   }
   if (item.fields.fields.empty()) return at(messages.empty, item.span());
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace corvel::utils

@@ -19,6 +19,7 @@ struct DeriveShapeMessages {
 /// The first failing shape check of a derive's item, in this order: a `repr(C, packed)` or
 /// `repr(transparent)` (at the item), no generic parameters (at the parameter list; a
 /// where-clause alone is fine), a struct (at the item), at least one field (at the item).
-syntax::Status check_derive_shape(const syntax::Item& item, const DeriveShapeMessages& messages);
+syntax::Result<void> check_derive_shape(const syntax::Item& item,
+                                        const DeriveShapeMessages& messages);
 
 }  // namespace corvel::utils

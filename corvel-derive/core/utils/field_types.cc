@@ -37,27 +37,27 @@ Error at_type(const Item& item, TypeId ty, std::string message) {
 
 }  // namespace
 
-std::optional<Error> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+syntax::Result<void> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
   // Arrays nest without bound in what the parser accepted; walking them is a loop.
   TypeId elem = ty;
   while (item.type(elem).kind == TypeNode::Kind::Array) elem = item.type(elem).elem;
   const std::optional<std::string_view> name = plain_name(item, item.type(elem));
-  if (!name || (*name != "usize" && *name != "isize")) return std::nullopt;
+  if (!name || (*name != "usize" && *name != "isize")) return {};
   const std::string_view instead = *name == "usize" ? "`u32` or `u64`" : "`i32` or `i64`";
   return at_type(item, ty, fill(messages::kPointerSized, {macro, *name, instead}));
 }
 
-std::optional<Error> wide_slice_element(const Item& item, TypeId field_ty, TypeId elem,
+syntax::Result<void> wide_slice_element(const Item& item, TypeId field_ty, TypeId elem,
                                         std::string_view macro) {
   const std::optional<std::string_view> name = plain_name(item, item.type(elem));
-  if (!name) return std::nullopt;
+  if (!name) return {};
   bool wide = false;
   for (std::string_view primitive : kWidePrimitives) wide = wide || *name == primitive;
-  if (!wide) return std::nullopt;
+  if (!wide) return {};
   return at_type(item, field_ty, fill(messages::kWideSlice, {macro, *name, *name, *name, *name}));
 }
 
-std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+syntax::Result<void> borrowing_sized_field(const Item& item, TypeId ty, std::string_view macro) {
   const syntax::TokenRange tokens = item.type(ty).tokens;
   for (std::uint32_t i = tokens.begin; i + 1 < tokens.end; ++i) {
     const syntax::Token& quote = item.tokens[i];
@@ -65,10 +65,10 @@ std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::str
     if (item.tokens[i + 1].is_ident("static")) continue;
     return at_type(item, ty, fill(messages::kBorrowingSized, {macro}));
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Error> self_in_field_type(const Item& item, TypeId ty, std::string_view macro) {
+syntax::Result<void> self_in_field_type(const Item& item, TypeId ty, std::string_view macro) {
   // The type's tokens include those of every group inside it, so one pass sees every depth.
   const syntax::TokenRange tokens = item.type(ty).tokens;
   for (std::uint32_t i = tokens.begin; i < tokens.end; ++i) {
@@ -77,14 +77,14 @@ std::optional<Error> self_in_field_type(const Item& item, TypeId ty, std::string
     return Error{fill(messages::kSelfInFieldType, {macro, item.name_token().text}),
                  item.span_of(syntax::TokenRange{i, i + 1})};
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Error> self_in_any_field(const Item& item, std::string_view macro) {
+syntax::Result<void> self_in_any_field(const Item& item, std::string_view macro) {
   for (const syntax::Field& field : item.fields.fields) {
-    if (auto error = self_in_field_type(item, field.ty, macro)) return error;
+    if (auto checked = self_in_field_type(item, field.ty, macro); !checked) return checked;
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace corvel::utils

@@ -54,12 +54,12 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
 
 void append_derive_impl(TokenStream& out, const Item& item,
                         const std::optional<TokenStream>& custom_validator) {
-  if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
-    syntax::append_compile_error(out, *failed);
+  if (auto shape = utils::check_derive_shape(item, kShapeMessages); !shape) {
+    syntax::append_compile_error(out, shape.error());
     return;
   }
-  if (std::optional<syntax::Error> error = utils::self_in_any_field(item, "derive(VarULE)")) {
-    syntax::append_compile_error(out, *error);
+  if (auto fields = utils::self_in_any_field(item, "derive(VarULE)"); !fields) {
+    syntax::append_compile_error(out, fields.error());
     return;
   }
   const std::vector<syntax::Field>& all_fields = item.fields.fields;

@@ -14,10 +14,9 @@ namespace {
 using testing::parse_item_or_die;
 
 // The type of the field `f` of `struct S<'a> { f: {ty} }`, through `check`.
-std::optional<syntax::Error> check_field(const std::string& ty,
-                                         std::optional<syntax::Error> (*check)(const syntax::Item&,
-                                                                               syntax::TypeId,
-                                                                               std::string_view)) {
+syntax::Result<void> check_field(const std::string& ty,
+                                 syntax::Result<void> (*check)(const syntax::Item&, syntax::TypeId,
+                                                               std::string_view)) {
   const syntax::Item item = parse_item_or_die(syntax::intern("struct S<'a> { f: " + ty + " }"));
   return check(item, item.fields.fields[0].ty, "#[m]");
 }
@@ -41,10 +40,10 @@ TEST(FieldTypesTest, PointerSizedIntegersAndArraysOfThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ty);
-    const std::optional<syntax::Error> error = check_field(c.ty, pointer_sized_field);
-    ASSERT_EQ(error.has_value(), c.message != nullptr);
-    if (error) {
-      EXPECT_EQ(error->message, c.message);
+    const syntax::Result<void> checked = check_field(c.ty, pointer_sized_field);
+    ASSERT_EQ(!checked, c.message != nullptr);
+    if (!checked) {
+      EXPECT_EQ(checked.error().message, c.message);
     }
   }
 }
@@ -61,7 +60,7 @@ TEST(FieldTypesTest, SizedFieldsThatBorrow) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ty);
-    EXPECT_EQ(check_field(c.ty, borrowing_sized_field).has_value(), c.refused);
+    EXPECT_EQ(!check_field(c.ty, borrowing_sized_field), c.refused);
   }
 }
 
@@ -79,9 +78,9 @@ TEST(FieldTypesTest, SlicesOfWidePrimitives) {
         parse_item_or_die(syntax::intern("struct S<'a> { f: &'a [" + std::string(c.elem) + "] }"));
     const syntax::TypeId field_ty = item.fields.fields[0].ty;
     const syntax::TypeId slice = item.type(field_ty).elem;
-    const std::optional<syntax::Error> error =
+    const syntax::Result<void> checked =
         wide_slice_element(item, field_ty, item.type(slice).elem, "#[m]");
-    EXPECT_EQ(error.has_value(), c.refused);
+    EXPECT_EQ(!checked, c.refused);
   }
 }
 
