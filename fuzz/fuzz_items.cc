@@ -533,24 +533,24 @@ struct OutputCheck {
 constexpr OutputCheck kOutputChecks[] = {
     {Macro::UleDerive,
      [](const std::string& printed, const TokenStream&) {
-       return printed.rfind("unsafe impl corvel :: ule :: ULE for ", 0) == 0;
+       return printed.rfind("unsafe impl :: corvel :: ule :: ULE for ", 0) == 0;
      },
      "ULE derive output does not start with its impl"},
     {Macro::VarUleDerive,
      [](const std::string& printed, const TokenStream&) {
        return printed.rfind("const __IMPL_VarULE_FOR_", 0) == 0 &&
-              contains(printed, "unsafe impl corvel :: ule :: VarULE for ");
+              contains(printed, "unsafe impl :: corvel :: ule :: VarULE for ");
      },
      "VarULE derive output lacks its impl"},
     {Macro::MakeUle,
      [](const std::string& printed, const TokenStream& out) {
-       return contains(printed, "unsafe impl corvel :: ule :: ULE for ") &&
+       return contains(printed, "unsafe impl :: corvel :: ule :: ULE for ") &&
               !has_top_level_helper_attribute(out);
      },
      "make_ule output lacks its impl or keeps a helper attribute"},
     {Macro::MakeVarUle,
      [](const std::string& printed, const TokenStream& out) {
-       return contains(printed, "unsafe impl corvel :: ule :: VarULE for ") &&
+       return contains(printed, "unsafe impl :: corvel :: ule :: VarULE for ") &&
               !has_top_level_helper_attribute(out);
      },
      "make_varule output lacks its impl or keeps a helper attribute"},
