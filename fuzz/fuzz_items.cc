@@ -451,7 +451,7 @@ bool contains(const std::string& printed, std::string_view needle) {
 // Whether a token at depth 0 starts a helper attribute `#[corvel::name...]` (two path
 // segments exactly; `#[corvel::a::b]` is someone else's).
 bool has_top_level_helper_attribute(const TokenStream& out) {
-  for (std::uint32_t i = 0; i + 6 < out.size(); ++i) {
+  for (corvel::syntax::TokenIndex i{0}; i + 6 < out.end(); ++i) {
     if (out[i].is_open()) {
       i = out[i].partner;
       continue;

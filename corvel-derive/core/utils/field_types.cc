@@ -59,7 +59,7 @@ syntax::Result<void> wide_slice_element(const Item& item, TypeId field_ty, TypeI
 
 syntax::Result<void> borrowing_sized_field(const Item& item, TypeId ty, std::string_view macro) {
   const syntax::TokenRange tokens = item.type(ty).tokens;
-  for (std::uint32_t i = tokens.begin; i + 1 < tokens.end; ++i) {
+  for (syntax::TokenIndex i = tokens.begin; i + 1 < tokens.end; ++i) {
     const syntax::Token& quote = item.tokens[i];
     if (!quote.is_punct('\'') || !item.tokens[i + 1].is_ident()) continue;
     if (item.tokens[i + 1].is_ident("static")) continue;
@@ -71,7 +71,7 @@ syntax::Result<void> borrowing_sized_field(const Item& item, TypeId ty, std::str
 syntax::Result<void> self_in_field_type(const Item& item, TypeId ty, std::string_view macro) {
   // The type's tokens include those of every group inside it, so one pass sees every depth.
   const syntax::TokenRange tokens = item.type(ty).tokens;
-  for (std::uint32_t i = tokens.begin; i < tokens.end; ++i) {
+  for (syntax::TokenIndex i = tokens.begin; i < tokens.end; ++i) {
     if (!item.tokens[i].is_ident("Self")) continue;
     if (i > tokens.begin && item.tokens[i - 1].is_punct('\'')) continue;
     return Error{fill(messages::kSelfInFieldType, {macro, item.name_token().text}),
