@@ -21,6 +21,11 @@ constexpr std::array<std::string_view, 13> kWidePrimitives = {"u16", "u32", "u64
                                                               "i16", "i32", "i64", "i128", "isize",
                                                               "f32", "f64", "char"};
 
+// The last path segments of the string, list and box types: what holds a variable amount of
+// data (`str` alone has a one-segment path too).
+constexpr std::array<std::string_view, 8> kVariableSizeNames = {
+    "str", "String", "Vec", "Box", "Cow", "Corvel", "VarCorvel", "VarCorvelCow"};
+
 // The identifier of a plain one-segment path type (`u16`, not `a::u16` or `u16<T>`).
 std::optional<std::string_view> plain_name(const Item& item, const TypeNode& node) {
   if (node.kind != TypeNode::Kind::Path || node.qualified || node.leading_colon ||
@@ -37,10 +42,39 @@ Error at_type(const Item& item, TypeId ty, std::string message) {
 
 }  // namespace
 
-syntax::Result<void> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+TypeId array_element(const Item& item, TypeId ty) {
   // Arrays nest without bound in what the parser accepted; walking them is a loop.
-  TypeId elem = ty;
-  while (item.type(elem).kind == TypeNode::Kind::Array) elem = item.type(elem).elem;
+  while (item.type(ty).kind == TypeNode::Kind::Array) ty = item.type(ty).elem;
+  return ty;
+}
+
+bool has_variable_size(const Item& item, TypeId ty) {
+  const TypeNode& node = item.type(array_element(item, ty));
+  switch (node.kind) {
+    case TypeNode::Kind::Reference:
+    case TypeNode::Kind::Slice: return true;
+    case TypeNode::Kind::Path: break;
+    case TypeNode::Kind::Array:
+    case TypeNode::Kind::Tuple:
+    case TypeNode::Kind::Paren:
+    case TypeNode::Kind::Ptr:
+    case TypeNode::Kind::FnPtr:
+    case TypeNode::Kind::Never:
+    case TypeNode::Kind::Infer:
+    case TypeNode::Kind::TraitObject:
+    case TypeNode::Kind::ImplTrait:
+    case TypeNode::Kind::Macro: return false;
+  }
+  if (node.segments.empty()) return false;
+  const std::string_view last = item.tok(node.segments.back().ident).text;
+  for (std::string_view name : kVariableSizeNames) {
+    if (last == name) return true;
+  }
+  return false;
+}
+
+syntax::Result<void> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+  const TypeId elem = array_element(item, ty);
   const std::optional<std::string_view> name = plain_name(item, item.type(elem));
   if (!name || (*name != "usize" && *name != "isize")) return {};
   const std::string_view instead = *name == "usize" ? "`u32` or `u64`" : "`i32` or `i64`";
@@ -66,6 +100,13 @@ syntax::Result<void> borrowing_sized_field(const Item& item, TypeId ty, std::str
     return at_type(item, ty, fill(messages::kBorrowingSized, {macro}));
   }
   return {};
+}
+
+syntax::Result<void> companion_named_like_item(const Item& item, const syntax::Token& ule_name,
+                                               std::string_view macro) {
+  const std::string_view name = syntax::unraw(item.name_token().text);
+  if (syntax::unraw(ule_name.text) != name) return {};
+  return Error{fill(messages::kSameName, {macro, name}), syntax::Span::of(ule_name.span)};
 }
 
 syntax::Result<void> self_in_field_type(const Item& item, TypeId ty, std::string_view macro) {

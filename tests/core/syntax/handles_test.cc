@@ -28,7 +28,12 @@ concept Steps = requires(Index i) {
 static_assert(Steps<TokenIndex> && !Steps<TypeId>);
 static_assert(std::is_same_v<decltype(TokenIndex{5} - TokenIndex{2}), std::uint32_t> &&
               (TokenIndex{2} + 3u) == TokenIndex{5});
-static_assert(!requires(TokenIndex t, TypeId id) { t - id; });
+template <class A, class B>
+concept Subtracts = requires(A a, B b) {
+  a - b;
+};
+static_assert(Subtracts<TokenIndex, TokenIndex> && !Subtracts<TokenIndex, TypeId> &&
+              !Subtracts<TypeId, TypeId>);
 
 // Where the item model is read: a token by its index, a type by its id, nothing else.
 template <class Index>
