@@ -3,9 +3,9 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 #include "make_varule/messages.h"
+#include "utils/field_types.h"
 #include "utils/message.h"
 
 namespace corvel::make_varule {
@@ -40,28 +40,6 @@ constexpr std::array<KindRow, 8> kKindRows = {{
 }};
 
 const KindRow& row_of(Tag tag) { return kKindRows[static_cast<std::size_t>(tag)]; }
-
-// What the classification tells apart among the kinds of type; the rest are refused.
-enum class Shape : std::uint8_t { Path, Reference, Slice, Other };
-
-Shape shape_of(const TypeNode& node) {
-  switch (node.kind) {
-    case TypeNode::Kind::Path: return Shape::Path;
-    case TypeNode::Kind::Reference: return Shape::Reference;
-    case TypeNode::Kind::Slice: return Shape::Slice;
-    case TypeNode::Kind::Array:
-    case TypeNode::Kind::Tuple:
-    case TypeNode::Kind::Paren:
-    case TypeNode::Kind::Ptr:
-    case TypeNode::Kind::FnPtr:
-    case TypeNode::Kind::Never:
-    case TypeNode::Kind::Infer:
-    case TypeNode::Kind::TraitObject:
-    case TypeNode::Kind::ImplTrait:
-    case TypeNode::Kind::Macro: return Shape::Other;
-  }
-  return Shape::Other;
-}
 
 // A reason without a position of its own: the driver reports it at the field it is about.
 syntax::Error message(std::string_view text) { return syntax::Error{std::string(text), {}}; }
@@ -146,17 +124,17 @@ syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty) {
 
 syntax::Result<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
   const TypeNode& node = ty.node();
-  switch (shape_of(node)) {
-    case Shape::Path: {
+  switch (utils::shape_of(node)) {
+    case utils::TypeShape::Path: {
       const bool bare_str = !node.qualified && !node.leading_colon && node.segments.size() == 1 &&
                             node.segments[0].args_kind == PathSegment::ArgsKind::None &&
                             ty.item->tok(node.segments[0].ident).is_ident("str");
       if (bare_str) return OwnULETy{Kind::Str, {}};
       return message(utils::fill(messages::kNonStrPath, {context}));
     }
-    case Shape::Slice: return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
-    case Shape::Reference:
-    case Shape::Other: break;
+    case utils::TypeShape::Slice: return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
+    case utils::TypeShape::Reference:
+    case utils::TypeShape::Other: break;
   }
   return message(utils::fill(messages::kNonSlicePath, {context}));
 }
@@ -174,20 +152,20 @@ TokenStream OwnULETy::varule_ty() const {
 syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(
     TypeRef ty, const std::optional<Token>& override_name) {
   const TypeNode& node = ty.node();
-  switch (shape_of(node)) {
-    case Shape::Path:
+  switch (utils::shape_of(node)) {
+    case utils::TypeShape::Path:
       if (override_name) {
         UnsizedFieldKind kind = with_type(Tag::Custom, ty);
         kind.override_name = *override_name;
         return kind;
       }
       return classify_path(ty);
-    case Shape::Reference:
+    case utils::TypeShape::Reference:
       // Lifetime and mutability do not change how the referent is stored, and a reference
       // has an obvious VarULE type, so an override name is not consulted.
       return own_kind(Tag::Ref, TypeRef{ty.item, node.elem}, "reference");
-    case Shape::Slice:
-    case Shape::Other: break;
+    case utils::TypeShape::Slice:
+    case utils::TypeShape::Other: break;
   }
   return message(messages::kPathOrReference);
 }

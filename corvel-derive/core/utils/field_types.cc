@@ -42,18 +42,11 @@ Error at_type(const Item& item, TypeId ty, std::string message) {
 
 }  // namespace
 
-TypeId array_element(const Item& item, TypeId ty) {
-  // Arrays nest without bound in what the parser accepted; walking them is a loop.
-  while (item.type(ty).kind == TypeNode::Kind::Array) ty = item.type(ty).elem;
-  return ty;
-}
-
-bool has_variable_size(const Item& item, TypeId ty) {
-  const TypeNode& node = item.type(array_element(item, ty));
+TypeShape shape_of(const TypeNode& node) {
   switch (node.kind) {
-    case TypeNode::Kind::Reference:
-    case TypeNode::Kind::Slice: return true;
-    case TypeNode::Kind::Path: break;
+    case TypeNode::Kind::Path: return TypeShape::Path;
+    case TypeNode::Kind::Reference: return TypeShape::Reference;
+    case TypeNode::Kind::Slice: return TypeShape::Slice;
     case TypeNode::Kind::Array:
     case TypeNode::Kind::Tuple:
     case TypeNode::Kind::Paren:
@@ -63,7 +56,24 @@ bool has_variable_size(const Item& item, TypeId ty) {
     case TypeNode::Kind::Infer:
     case TypeNode::Kind::TraitObject:
     case TypeNode::Kind::ImplTrait:
-    case TypeNode::Kind::Macro: return false;
+    case TypeNode::Kind::Macro: return TypeShape::Other;
+  }
+  return TypeShape::Other;
+}
+
+TypeId array_element(const Item& item, TypeId ty) {
+  // Arrays nest without bound in what the parser accepted; walking them is a loop.
+  while (item.type(ty).kind == TypeNode::Kind::Array) ty = item.type(ty).elem;
+  return ty;
+}
+
+bool has_variable_size(const Item& item, TypeId ty) {
+  const TypeNode& node = item.type(array_element(item, ty));
+  switch (shape_of(node)) {
+    case TypeShape::Reference:
+    case TypeShape::Slice: return true;
+    case TypeShape::Path: break;
+    case TypeShape::Other: return false;
   }
   if (node.segments.empty()) return false;
   const std::string_view last = item.tok(node.segments.back().ident).text;

@@ -1,6 +1,7 @@
 // field_types.h — field types that can never be stored unaligned, refused at the field.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "syntax/error.h"
@@ -26,6 +27,10 @@ syntax::Result<void> wide_slice_element(const syntax::Item& item, syntax::TypeId
 /// a value in the companion, which has no lifetime, so it cannot borrow.
 syntax::Result<void> borrowing_sized_field(const syntax::Item& item, syntax::TypeId ty,
                                            std::string_view macro);
+
+/// The kinds of type that the field checks tell apart; every other kind is `Other`.
+enum class TypeShape : std::uint8_t { Path, Reference, Slice, Other };
+TypeShape shape_of(const syntax::TypeNode& node);
 
 /// The type under any number of array layers: `T` for `[[T; 2]; 3]`.
 syntax::TypeId array_element(const syntax::Item& item, syntax::TypeId ty);
