@@ -1,6 +1,7 @@
 // field_types.cc — field types that can never be stored unaligned, refused at the field.
 #include "utils/field_types.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -21,10 +22,12 @@ constexpr std::array<std::string_view, 13> kWidePrimitives = {"u16", "u32", "u64
                                                               "i16", "i32", "i64", "i128", "isize",
                                                               "f32", "f64", "char"};
 
-// The last path segments of the string, list and box types: what holds a variable amount of
-// data (`str` alone has a one-segment path too).
-constexpr std::array<std::string_view, 8> kVariableSizeNames = {
-    "str", "String", "Vec", "Box", "Cow", "Corvel", "VarCorvel", "VarCorvelCow"};
+// The last path segments of the string, list and box types, which hold a variable amount of
+// data: the strings without generic arguments, the others with them (so that a type of the
+// user's called `Vec` alone is not taken for one).
+constexpr std::array<std::string_view, 2> kStringNames = {"str", "String"};
+constexpr std::array<std::string_view, 6> kContainerNames = {"Vec",    "Box",       "Cow",
+                                                             "Corvel", "VarCorvel", "VarCorvelCow"};
 
 // The identifier of a plain one-segment path type (`u16`, not `a::u16` or `u16<T>`).
 std::optional<std::string_view> plain_name(const Item& item, const TypeNode& node) {
@@ -76,11 +79,13 @@ bool has_variable_size(const Item& item, TypeId ty) {
     case TypeShape::Other: return false;
   }
   if (node.segments.empty()) return false;
-  const std::string_view last = item.tok(node.segments.back().ident).text;
-  for (std::string_view name : kVariableSizeNames) {
-    if (last == name) return true;
-  }
-  return false;
+  const syntax::PathSegment& segment = node.segments.back();
+  const std::string_view last = item.tok(segment.ident).text;
+  const auto named = [last](const auto& names) {
+    return std::find(names.begin(), names.end(), last) != names.end();
+  };
+  if (segment.args_kind == syntax::PathSegment::ArgsKind::Angle) return named(kContainerNames);
+  return segment.args_kind == syntax::PathSegment::ArgsKind::None && named(kStringNames);
 }
 
 syntax::Result<void> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {

@@ -100,6 +100,9 @@ TEST(FieldTypesTest, VariableSizeTypes) {
       {"Option<String>", false},
       {"(String, u8)", false},
       {"Strings", false},
+      // A type of the user's called like a container, without its generic arguments.
+      {"Vec", false},
+      {"String<u8>", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ty);
