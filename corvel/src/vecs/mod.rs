@@ -6,7 +6,7 @@
 //! variable-size value. [`CapacityError`] is what building a variable-size vector returns
 //! when its contents do not fit its format.
 
-mod capacity;
+pub(crate) mod capacity;
 mod cow;
 mod fixed;
 mod format;
