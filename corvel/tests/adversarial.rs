@@ -267,7 +267,10 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
         vec!["x".repeat(len); count]
     }
 
-    let cases: [(&str, Build, Result<usize, (&str, &str)>); 12] = [
+    /// The encoded length, or the start of the error's text and the name of the `try_`
+    /// constructor that the panic names.
+    type Expected = Result<usize, (&'static str, &'static str)>;
+    let cases: [(&str, Build, Expected); 12] = [
         (
             "256 elements behind a one-byte index",
             |f| strs::<Index8>(&n(256, 0), f),

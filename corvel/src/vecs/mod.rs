@@ -11,7 +11,7 @@ mod cow;
 mod fixed;
 mod format;
 pub(crate) mod index;
-mod order;
+pub(crate) mod order;
 mod var;
 
 pub use capacity::CapacityError;
