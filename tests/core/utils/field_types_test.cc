@@ -54,7 +54,7 @@ TEST(FieldTypesTest, SizedFieldsThatBorrow) {
     const char* ty;
     bool refused;
   } cases[] = {
-      {"Option<Cow<'a, str>>", true},
+      {"Option<&'a u32>", true},
       {"(u8, &'a u8)", true},
       {"&'static str", false},
       {"[u8; 2]", false},

@@ -11,11 +11,12 @@ pub struct Counted<'a> {
     pub name: &'a str,
 }
 
-// A sized field is stored as a value in the companion, which has no lifetime.
+// A sized field is stored as a value in the companion, which has no lifetime. An option of
+// a string is an unsized field, but an option of a reference to a number is sized.
 #[corvel::make_varule(NicknameULE)]
 #[corvel::skip_derive(Ord)]
 pub struct Nickname<'a> {
-    pub nick: Option<Cow<'a, str>>,
+    pub nick: Option<&'a u32>,
     pub name: Cow<'a, str>,
 }
 
@@ -25,6 +26,12 @@ pub struct Nickname<'a> {
 pub struct Readings {
     pub id: u8,
     pub values: Vec<u16>,
+}
+
+#[corvel::make_varule(MaybeReadingsULE)]
+#[corvel::skip_derive(Ord)]
+pub struct MaybeReadings {
+    pub values: Option<Vec<u16>>,
 }
 
 #[corvel::make_varule(LettersULE)]
