@@ -556,24 +556,24 @@ void check(Macro macro, const std::string& text, const TokenStream& argument,
   if (errors.empty()) {
     switch (macro) {
       case Macro::UleDerive:
-        if (printed.rfind("unsafe impl corvel :: ule :: ULE for ", 0) != 0) {
+        if (printed.rfind("unsafe impl :: corvel :: ule :: ULE for ", 0) != 0) {
           fail("ULE derive output does not start with its impl", context);
         }
         break;
       case Macro::VarUleDerive:
         if (printed.rfind("const __IMPL_VarULE_FOR_", 0) != 0 ||
-            !contains(printed, "unsafe impl corvel :: ule :: VarULE for ")) {
+            !contains(printed, "unsafe impl :: corvel :: ule :: VarULE for ")) {
           fail("VarULE derive output lacks its impl", context);
         }
         break;
       case Macro::MakeUle:
-        if (!contains(printed, "unsafe impl corvel :: ule :: ULE for ") ||
+        if (!contains(printed, "unsafe impl :: corvel :: ule :: ULE for ") ||
             has_top_level_helper_attribute(out)) {
           fail("make_ule output lacks its impl or keeps a helper attribute", context);
         }
         break;
       case Macro::MakeVarUle:
-        if (!contains(printed, "unsafe impl corvel :: ule :: VarULE for ") ||
+        if (!contains(printed, "unsafe impl :: corvel :: ule :: VarULE for ") ||
             has_top_level_helper_attribute(out)) {
           fail("make_varule output lacks its impl or keeps a helper attribute", context);
         }

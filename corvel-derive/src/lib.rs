@@ -37,10 +37,28 @@
 //!
 //! # What the generated code needs
 //!
-//! The generated code names the runtime as `corvel::...`, so the crate using the macros must
-//! depend on `corvel` under that name. It uses only `core` and
-//! `corvel::__corvel_internal_reexport::{borrow, boxed}` (which come from `alloc`), never
-//! `std`, so it works unchanged in a `#![no_std]` crate that has `extern crate alloc;`.
+//! The generated code names the runtime and `core` by absolute paths (`::corvel::ule::ULE`,
+//! `::core::mem::size_of`, `#[derive(::core::clone::Clone)]`), so that nothing in your scope
+//! (a module or import called `corvel`, a trait with a method of the same name) can change
+//! what it refers to. The crate using the macros must therefore have `corvel` among its
+//! crates under that name. A dependency renamed in `Cargo.toml`
+//! (`zc = { package = "corvel", ... }`) needs one line at the crate root:
+//!
+//! ```ignore
+//! extern crate zc as corvel;
+//! ```
+//!
+//! Without it, every macro use fails with "cannot find `corvel` in the crate root ... could
+//! not find `corvel` in the list of imported crates"; a `use zc as corvel;` does not help,
+//! since an absolute path only looks among the crates. The generated code uses only `core`
+//! and `::corvel::__corvel_internal_reexport::{borrow, boxed}` (which come from `alloc`),
+//! never `std`, so it works unchanged in a `#![no_std]` crate that has
+//! `extern crate alloc;`, and it contains no `unsafe` block that a lint would count as yours:
+//! a crate with `#![forbid(unsafe_code)]` uses every macro.
+//!
+//! A field type may not say `Self`: the macros name each field type again in items that are
+//! not the struct's own (the companion, its impls, the encoder), where `Self` is another type.
+//! Write the type's name instead.
 //! What each macro asks of your type is listed in its own documentation; the compiler reports
 //! what is missing at your type, as for any missing trait impl.
 //!
@@ -293,8 +311,10 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// | the helper-attribute errors below | the attribute or word |
 /// | `#[make_ule] must be applied to a struct` | the item (a union) |
 /// | `#[make_ule] must be applied to a non-empty struct` | the item |
+/// | ``#[make_ule] cannot name the companion type after the struct itself: both would be defined here; choose another name, such as `NameULE` `` | the attribute's argument; the struct is printed back, without the other impls |
 /// | ``#[make_ule] fields cannot be `usize`: its size depends on the target, so it has no unaligned form; store it as `u32` or `u64` `` (also `isize`, arrays of them) | the field's type; the struct is printed back, without the other impls |
 /// | ``#[make_ule] does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token; the struct is printed back, without the other impls |
+/// | `#[make_ule] cannot store a string, list, box or reference in a field: ...; use #[make_varule], which stores them after the fixed-size fields` (`String`, `Vec<T>`, `Box<T>`, `Cow<..>`, `&T`, `str`, `[T]`, a corvel vector, also inside an array) | the field's type; the struct is printed back, without the other impls |
 /// | `#[make_ule] can only be applied to #[repr(u8)] enums` | the enum |
 /// | `#[make_ule] cannot be applied to empty enums` | the enum |
 /// | `#[make_ule] can only be applied to enums with dataless variants` | the variant (`A()` and `A {}` count as data) |
@@ -530,11 +550,18 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// | `#[make_varule] must be applied to a struct with at least one field` | the item |
 /// | no unsized field: the reason the last field is not one, below | the last field |
 /// | `#[make_varule] requires its unsized fields to be at the end for tuple structs` | the first unsized field |
+/// | ``#[make_varule] cannot name the companion type after the struct itself: both would be defined here; choose another name, such as `NameULE` `` | the attribute's argument |
 /// | ``#[make_varule] does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token |
 /// | ``#[make_varule] fields cannot be `usize`: ...`` (also `isize`, arrays of them) | the field's type |
+/// | ``#[make_varule] recognises an unsized field type by its name written alone, without a path, so this field is taken for a sized one, which `Corvel` cannot be; write `Corvel<..>` after `use corvel::Corvel;` `` (a sized field whose type is one of the unsized forms written with a path) | the field's type |
+/// | `#[make_varule] cannot store this field: it holds a variable amount of data, so it must be one of the unsized field forms, and it is not: ...` with the reason below (a sized field such as `Box<u32>` or `&'a u32`) | the field's type |
 /// | `#[make_varule] can only store borrowed data in unsized fields: ...` (a sized field whose type names a lifetime other than `'static`, such as `Option<&'a u32>`) | the field's type |
+/// | ``#[make_varule] cannot store a list whose elements hold a variable amount of data (strings, lists, boxes) in place: use `VarCorvel<'a, V>`, ...`` (`Vec<String>`, `&'a [&'a str]`, `Corvel<'a, String>`) | the field's type |
 /// | ``#[make_varule] cannot store a slice of `u16` in place: ...; use `Corvel<'a, u16>`, ...`` (`Vec`, `Box`, `&` or `Cow` of a slice of a primitive wider than a byte) | the field's type |
 /// | `Can only generate Tavlin impls for types with lifetimes` | the item |
+///
+/// From the companion's name on, the struct is printed back with the error and no other
+/// impl, so that the error is not repeated wherever the impls would name the field's type.
 ///
 /// Why a field is not unsized:
 ///

@@ -271,6 +271,37 @@ where
     }
 }
 
+// A boxed slice or map is what a `VarCorvel` of them deserializes its elements as, and what a
+// user who owns one reads: the values in human-readable formats, the validated bytes in the
+// others, borrowed or handed over alike.
+
+impl<'de, T: AsULE + Deserialize<'de>> Deserialize<'de> for Box<CorvelSlice<T>> {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            let values = Vec::<T>::deserialize(deserializer)?;
+            try_encode_varule_to_box(&values).map_err(de::Error::custom)
+        } else {
+            deserialize_boxed(deserializer)
+        }
+    }
+}
+
+impl<'de, T, F> Deserialize<'de> for Box<VarCorvelSlice<T, F>>
+where
+    T: VarULE + ?Sized,
+    F: VarCorvelFormat,
+    Box<T>: Deserialize<'de>,
+{
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            let elements = Vec::<Box<T>>::deserialize(deserializer)?;
+            try_encode_varule_to_box(&elements).map_err(de::Error::custom)
+        } else {
+            deserialize_boxed(deserializer)
+        }
+    }
+}
+
 impl<V: VarULE + ?Sized + Serialize> Serialize for OptionVarULE<V> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {

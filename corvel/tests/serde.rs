@@ -238,6 +238,83 @@ fn values_that_do_not_fit_the_index_format_are_deserializer_errors() {
     }
 }
 
+/// Reads `T` from the bincode image `bytes` through a reader, which cannot lend its input.
+fn from_reader<'de, T: Deserialize<'de>>(bytes: &[u8]) -> bincode::Result<T> {
+    use bincode::Options;
+    let options = bincode::DefaultOptions::new()
+        .with_fixint_encoding()
+        .allow_trailing_bytes();
+    T::deserialize(&mut bincode::Deserializer::with_reader(bytes, options))
+}
+
+#[test]
+fn boxed_slices_and_maps_deserialize_from_every_kind_of_input() {
+    use corvel::maps::{CorvelMap, CorvelMapSlice};
+
+    let ids = Corvel::<u32>::from([1u32, 2]);
+    let names = VarCorvel::<str>::from(&["x", ""][..]);
+    let map: CorvelMap<u32, str> = [(1u32, "one"), (2, "two")].into_iter().collect();
+    let (ids_bin, names_bin, map_bin) = (
+        bincode::serialize(&ids).unwrap(),
+        bincode::serialize(&names).unwrap(),
+        bincode::serialize(&map).unwrap(),
+    );
+    let (ids_json, names_json, map_json) = (
+        serde_json::to_string(&ids).unwrap(),
+        serde_json::to_string(&names).unwrap(),
+        serde_json::to_string(&map).unwrap(),
+    );
+    for boxed in [
+        bincode::deserialize::<Box<CorvelSlice<u32>>>(&ids_bin).unwrap(),
+        from_reader::<Box<CorvelSlice<u32>>>(&ids_bin).unwrap(),
+        serde_json::from_str::<Box<CorvelSlice<u32>>>(&ids_json).unwrap(),
+    ] {
+        assert_eq!(boxed.to_vec(), [1, 2]);
+    }
+    for boxed in [
+        bincode::deserialize::<Box<VarCorvelSlice<str>>>(&names_bin).unwrap(),
+        from_reader::<Box<VarCorvelSlice<str>>>(&names_bin).unwrap(),
+        serde_json::from_str::<Box<VarCorvelSlice<str>>>(&names_json).unwrap(),
+    ] {
+        assert_eq!(boxed.iter().collect::<Vec<_>>(), ["x", ""]);
+    }
+    for boxed in [
+        bincode::deserialize::<Box<CorvelMapSlice<u32, str>>>(&map_bin).unwrap(),
+        from_reader::<Box<CorvelMapSlice<u32, str>>>(&map_bin).unwrap(),
+        serde_json::from_str::<Box<CorvelMapSlice<u32, str>>>(&map_json).unwrap(),
+    ] {
+        assert_eq!((boxed.get(&1), boxed.get(&2)), (Some("one"), Some("two")));
+    }
+    // The owned containers from a reader, too.
+    assert_eq!(from_reader::<Corvel<u32>>(&ids_bin).unwrap(), ids);
+    assert_eq!(from_reader::<VarCorvel<str>>(&names_bin).unwrap(), names);
+    assert_eq!(
+        from_reader::<CorvelMap<u32, str>>(&map_bin)
+            .unwrap()
+            .get(&2),
+        Some("two")
+    );
+
+    // Bytes handed over are validated as borrowed ones are: a count larger than the data.
+    let corrupt = bincode::serialize(&Bytes(&[2, 0, 9, 0, b'a'])).unwrap();
+    let error = from_reader::<Box<VarCorvelSlice<str>>>(&corrupt).unwrap_err();
+    assert!(error.to_string().contains("VarCorvelSlice<str>"), "{error}");
+
+    // A vector of vectors reads its elements as boxes.
+    let nested = VarCorvel::<CorvelSlice<u32>>::from(&[vec![1u32, 2], vec![]][..]);
+    let bytes = bincode::serialize(&nested).unwrap();
+    assert_eq!(
+        bincode::deserialize::<VarCorvel<CorvelSlice<u32>>>(&bytes).unwrap(),
+        nested
+    );
+    let json = serde_json::to_string(&nested).unwrap();
+    assert_eq!(json, "[[1,2],[]]");
+    assert_eq!(
+        serde_json::from_str::<VarCorvel<CorvelSlice<u32>>>(&json).unwrap(),
+        nested
+    );
+}
+
 #[test]
 fn optional_values_serialize_as_options() {
     use corvel::ule::{encode_varule_to_box, OptionVarULE};

@@ -37,6 +37,9 @@ cases=(
   "zero_sized|derive(ULE) must be applied to a struct whose size is not zero"
   "renumbered_variant|#[make_ule] read other variants than the enum has"
   "enum_byte_from_module|expected \`EnumByte<Kind>\`"
+  "shadowed_enum_byte|expected \`EnumByte<Color>\`, found \`EnumByte<_>\`"
+  "shadowed_field_check|$ule_offset"
+  "self_in_field|#[make_varule] does not accept \`Self\` in a field type"
 )
 
 "$cargo" test --quiet --manifest-path "$manifest"

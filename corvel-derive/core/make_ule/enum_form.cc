@@ -148,7 +148,10 @@ TokenStream make_ule_impl_for_byte(const Token& ule_name, const TokenStream& arm
 // arbitrary byte, not even in the module that can name the private field: its only
 // constructor is `unsafe`, and is called on `self as u8` (a discriminant, here), on a byte the
 // validator accepted (`new_from_u8`), or by the containers on validated bytes. So every byte
-// `from_unaligned` sees is a discriminant of the enum and reinterpreting it is sound.
+// `from_unaligned` sees is a discriminant of the enum and reinterpreting it is sound. That
+// `EnumByte` is the runtime's: every path is absolute (`::corvel::ule::EnumByte`), so nothing
+// called `corvel` in the user's scope (an import, a module re-exporting the runtime with a
+// look-alike whose constructor is safe) can stand in for it, in the byte struct or here.
 TokenStream make_as_ule_impl_for_enum(const Token& name, const Token& ule_name) {
   static const Template kAsUle(R"(
     impl ::corvel::ule::AsULE for #name {
@@ -164,6 +167,9 @@ TokenStream make_as_ule_impl_for_enum(const Token& name, const Token& ule_name) 
   return kAsUle.expand({{"name", name}, {"ule_name", ule_name}});
 }
 
+// SAFETY: the byte is wrapped only when the validator accepted it. The validator's result is
+// tested with `Result::is_ok` by path: method syntax would pick a by-value `is_ok` of a user
+// trait in scope, implemented for the result type, over the inherent one, which takes `&self`.
 TokenStream make_new_from_u8(const Token& name, const Token& ule_name) {
   static const Template kInherent(R"rust(
     impl #name {

@@ -130,6 +130,10 @@ void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fi
   // then the tail through the unsized fields' own encoders (or the multi-field layout the
   // companion's validator expects). So the written bytes are a valid companion, which is what
   // the trait promises. `encode_var_ule_as_slices` is never called by the other two methods.
+  // Both impls reach the value's encoder by path, `<Name as EncodeAsVarULE<NameULE>>::...`, never
+  // by method syntax: on a source struct that is `Copy`, `(**self).encode_var_ule_len()` would
+  // pick a by-value method of that name from a user trait in scope over the trait's `&self`
+  // one, and the length and bytes the containers trust would be that trait's.
   // The fallible length is bound before it is wrapped: without sized fields the sum is the
   // tail's length alone, and `Ok(tail?)` is what clippy's needless_question_mark rejects.
   static const Template kImpls(R"(

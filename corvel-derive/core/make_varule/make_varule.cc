@@ -1,6 +1,8 @@
 // make_varule.cc — the #[make_varule] driver: checks, the companion struct, the output order.
 #include "make_varule/make_varule.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "utils/attrs.h"
 #include "utils/field_types.h"
 #include "utils/fields.h"
+#include "utils/message.h"
 #include "utils/repr.h"
 #include "varule/varule.h"
 
@@ -47,36 +50,86 @@ std::size_t lifetime_count(const syntax::Generics& generics) {
 // The struct split into the fields stored as ULE values and those forming the tail.
 struct SplitFields {
   std::vector<FieldInfo> sized;
+  // Why each sized field is not unsized, in the order of `sized`.
+  std::vector<std::string> sized_reasons;
   std::vector<UnsizedField> unsized;
   // Why the last field is not unsized, when it is not.
   std::string last_message;
 };
 
-// The first field type that could never compile in the output, refused at that field: a
-// pointer-sized integer, a sized field that borrows, a slice of wide primitives in place.
-std::optional<Error> unstorable_field(const Item& item, const SplitFields& split) {
+// A sized field whose type is one of the unsized forms written with a path
+// (`corvel::Corvel<'a, u32>`): the classification only knows their names written alone.
+std::optional<Error> unsized_form_with_path(const Item& item, syntax::TypeId ty) {
+  const syntax::TypeNode& node = item.type(ty);
+  if (node.kind != syntax::TypeNode::Kind::Path || node.qualified || node.segments.size() < 2) {
+    return std::nullopt;
+  }
+  const std::string_view last = item.tok(node.segments.back().ident).text;
+  constexpr std::array<std::string_view, 7> kForms = {
+      "Cow", "VarCorvelCow", "Corvel", "VarCorvel", "String", "Vec", "Box"};
+  if (std::find(kForms.begin(), kForms.end(), last) == kForms.end()) return std::nullopt;
+  std::string path = node.leading_colon ? "::" : "";
+  for (std::size_t i = 0; i < node.segments.size(); ++i) {
+    if (i > 0) path += "::";
+    path += item.tok(node.segments[i].ident).text;
+  }
+  return Error{utils::fill(messages::kUnsizedWithPath, {last, last, path}),
+               item.span_of(node.tokens)};
+}
+
+// The element type of the list a field stores in place (the `[T]` of a `Vec<T>`, `Box<[T]>`,
+// `Cow<'a, [T]>` or `&'a [T]`), or `kNoType`.
+syntax::TypeId in_place_element(const UnsizedField& field) {
+  switch (field.kind.tag) {
+    case UnsizedFieldKind::Tag::Cow:
+    case UnsizedFieldKind::Tag::VarCorvelCow:
+    case UnsizedFieldKind::Tag::Growable:
+    case UnsizedFieldKind::Tag::Boxed:
+    case UnsizedFieldKind::Tag::Ref:
+      if (field.kind.own.kind == OwnULETy::Kind::Slice) return field.kind.own.elem.id;
+      return syntax::kNoType;
+    case UnsizedFieldKind::Tag::Corvel:
+    case UnsizedFieldKind::Tag::VarCorvel:
+    case UnsizedFieldKind::Tag::Custom: return syntax::kNoType;
+  }
+  return syntax::kNoType;
+}
+
+// The elements of a list of fixed-size values (in place, or unaligned in a `Corvel`), when
+// each holds a variable amount of data.
+std::optional<Error> variable_size_elements(const Item& item, const UnsizedField& field) {
+  const syntax::TypeId elem =
+      field.kind.tag == UnsizedFieldKind::Tag::Corvel ? field.kind.ty.id : in_place_element(field);
+  if (elem == syntax::kNoType || !utils::has_variable_size(item, elem)) return std::nullopt;
+  return Error{std::string(messages::kVariableSizeElements),
+               item.span_of(item.type(field.field.field->ty).tokens)};
+}
+
+// The first reason of ours that the output could never compile, refused where it lies: a
+// companion named like the item, `Self` in a field type, a sized field that is pointer-sized,
+// that looks unsized but is not one of the forms (or names one through a path), or that
+// borrows, a list of variable-size elements or of wide primitives stored in place.
+std::optional<Error> unstorable_field(const Item& item, const Token& ule_name,
+                                      const SplitFields& split) {
   constexpr std::string_view kMacro = "#[make_varule]";
+  if (auto error = utils::companion_named_like_item(item, ule_name, kMacro)) return error;
   if (auto error = utils::self_in_any_field(item, kMacro)) return error;
-  for (const FieldInfo& sized : split.sized) {
-    if (auto error = utils::pointer_sized_field(item, sized.field->ty, kMacro)) return error;
-    if (auto error = utils::borrowing_sized_field(item, sized.field->ty, kMacro)) return error;
+  for (std::size_t i = 0; i < split.sized.size(); ++i) {
+    const syntax::TypeId ty = split.sized[i].field->ty;
+    if (auto error = utils::pointer_sized_field(item, ty, kMacro)) return error;
+    if (auto error = unsized_form_with_path(item, ty)) return error;
+    if (utils::has_variable_size(item, ty)) {
+      return Error{utils::fill(messages::kNotUnsizedForm, {split.sized_reasons[i]}),
+                   item.span_of(item.type(ty).tokens)};
+    }
+    if (auto error = utils::borrowing_sized_field(item, ty, kMacro)) return error;
   }
   for (const UnsizedField& field : split.unsized) {
-    switch (field.kind.tag) {
-      case UnsizedFieldKind::Tag::Cow:
-      case UnsizedFieldKind::Tag::VarCorvelCow:
-      case UnsizedFieldKind::Tag::Growable:
-      case UnsizedFieldKind::Tag::Boxed:
-      case UnsizedFieldKind::Tag::Ref:
-        if (field.kind.own.kind != OwnULETy::Kind::Slice) continue;
-        if (auto error = utils::wide_slice_element(item, field.field.field->ty,
-                                                   field.kind.own.elem.id, kMacro)) {
-          return error;
-        }
-        continue;
-      case UnsizedFieldKind::Tag::Corvel:
-      case UnsizedFieldKind::Tag::VarCorvel:
-      case UnsizedFieldKind::Tag::Custom: continue;
+    if (auto error = variable_size_elements(item, field)) return error;
+    const syntax::TypeId elem = in_place_element(field);
+    if (elem == syntax::kNoType) continue;
+    if (auto error = utils::wide_slice_element(item, field.field.field->ty, elem, kMacro)) {
+      return error;
     }
   }
   return std::nullopt;
@@ -95,6 +148,7 @@ SplitFields split_fields(const Item& item, const std::vector<std::optional<Token
     // is unsized does the reason for the last one reach the user.
     split.last_message = unsized.error().message;
     split.sized.push_back(FieldInfo::new_for_field(item, fields[i], i));
+    split.sized_reasons.push_back(unsized.error().message);
   }
   return split;
 }
@@ -175,8 +229,12 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {
     return syntax::compile_error_at(messages::kTupleOrder, first_unsized.span());
   }
-  if (std::optional<Error> error = unstorable_field(item, split)) {
-    return syntax::to_compile_error(*error);
+  // Reported alone, with the struct printed back: the impls would only repeat the error
+  // wherever they name the companion or the field's type.
+  if (std::optional<Error> error = unstorable_field(item, ule_name, split)) {
+    TokenStream out = item.print();
+    syntax::append_compile_error(out, *error);
+    return out;
   }
 
   syntax::Result<UnsizedFields> made =

@@ -319,6 +319,9 @@ std::optional<TokenStream> UnsizedFields::varule_validator() const {
   // fields). They are only type-checked, in one inline `const` block.
   static const Template kGetterCheck(
       "::corvel::ule::__getter_type_is::<Self, #vty, _>(Self:: #getter);");
+  // The field types name no `Self` (the driver refuses it): `Self` is the companion here and in
+  // the getters, but the source struct in the encoder's impl, so a field type that said it
+  // would be written as one type and validated and read as another.
   // SAFETY: `multi` was built by `parse_bytes`, which checked that the tail holds exactly
   // `{n}` well-formed field ranges, and every index passed is below `{n}`; `validate_field`
   // only reads inside the range of its index.

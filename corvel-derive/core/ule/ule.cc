@@ -45,7 +45,10 @@ constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages
 // field types do not compile (`offset_of!` would, spanned inside `core`), and `__field_at`
 // takes no type parameter for the struct, which would repeat the error of a struct that is not
 // well-formed at every field. Each call carries its field's span, so a type mismatch is
-// reported at the field; `start` and `this` keep the call site, as where they are declared: a
+// reported at the field. The function is named by its absolute path, `::corvel::ule::__field_at`,
+// as every path of the generated code is: a `corvel` in the user's scope (a module that
+// re-exports the runtime with one item swapped) could otherwise swap in a check that always
+// passes. `start` and `this` keep the call site, as where they are declared: a
 // local variable is found only through identifiers of the same hygiene, and a field's span may
 // come from a `macro_rules!` caller.
 // The `unsafe` block itself keeps the call site too: the `unsafe_code` lint passes over code

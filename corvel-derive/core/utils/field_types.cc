@@ -1,6 +1,7 @@
 // field_types.cc — field types that can never be stored unaligned, refused at the field.
 #include "utils/field_types.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -21,6 +22,13 @@ constexpr std::array<std::string_view, 13> kWidePrimitives = {"u16", "u32", "u64
                                                               "i16", "i32", "i64", "i128", "isize",
                                                               "f32", "f64", "char"};
 
+// The last path segments of the string, list and box types, which hold a variable amount of
+// data: the strings without generic arguments, the others with them (so that a type of the
+// user's called `Vec` alone is not taken for one).
+constexpr std::array<std::string_view, 2> kStringNames = {"str", "String"};
+constexpr std::array<std::string_view, 6> kContainerNames = {"Vec",    "Box",       "Cow",
+                                                             "Corvel", "VarCorvel", "VarCorvelCow"};
+
 // The identifier of a plain one-segment path type (`u16`, not `a::u16` or `u16<T>`).
 std::optional<std::string_view> plain_name(const Item& item, const TypeNode& node) {
   if (node.kind != TypeNode::Kind::Path || node.qualified || node.leading_colon ||
@@ -37,10 +45,41 @@ Error at_type(const Item& item, TypeId ty, std::string message) {
 
 }  // namespace
 
-std::optional<Error> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+TypeId array_element(const Item& item, TypeId ty) {
   // Arrays nest without bound in what the parser accepted; walking them is a loop.
-  TypeId elem = ty;
-  while (item.type(elem).kind == TypeNode::Kind::Array) elem = item.type(elem).elem;
+  while (item.type(ty).kind == TypeNode::Kind::Array) ty = item.type(ty).elem;
+  return ty;
+}
+
+bool has_variable_size(const Item& item, TypeId ty) {
+  const TypeNode& node = item.type(array_element(item, ty));
+  switch (node.kind) {
+    case TypeNode::Kind::Reference:
+    case TypeNode::Kind::Slice: return true;
+    case TypeNode::Kind::Path: break;
+    case TypeNode::Kind::Array:
+    case TypeNode::Kind::Tuple:
+    case TypeNode::Kind::Paren:
+    case TypeNode::Kind::Ptr:
+    case TypeNode::Kind::FnPtr:
+    case TypeNode::Kind::Never:
+    case TypeNode::Kind::Infer:
+    case TypeNode::Kind::TraitObject:
+    case TypeNode::Kind::ImplTrait:
+    case TypeNode::Kind::Macro: return false;
+  }
+  if (node.segments.empty()) return false;
+  const syntax::PathSegment& segment = node.segments.back();
+  const std::string_view last = item.tok(segment.ident).text;
+  const auto named = [last](const auto& names) {
+    return std::find(names.begin(), names.end(), last) != names.end();
+  };
+  if (segment.args_kind == syntax::PathSegment::ArgsKind::Angle) return named(kContainerNames);
+  return segment.args_kind == syntax::PathSegment::ArgsKind::None && named(kStringNames);
+}
+
+std::optional<Error> pointer_sized_field(const Item& item, TypeId ty, std::string_view macro) {
+  const TypeId elem = array_element(item, ty);
   const std::optional<std::string_view> name = plain_name(item, item.type(elem));
   if (!name || (*name != "usize" && *name != "isize")) return std::nullopt;
   const std::string_view instead = *name == "usize" ? "`u32` or `u64`" : "`i32` or `i64`";
@@ -66,6 +105,13 @@ std::optional<Error> borrowing_sized_field(const Item& item, TypeId ty, std::str
     return at_type(item, ty, fill(messages::kBorrowingSized, {macro}));
   }
   return std::nullopt;
+}
+
+std::optional<Error> companion_named_like_item(const Item& item, const syntax::Token& ule_name,
+                                               std::string_view macro) {
+  const std::string_view name = syntax::unraw(item.name_token().text);
+  if (syntax::unraw(ule_name.text) != name) return std::nullopt;
+  return Error{fill(messages::kSameName, {macro, name}), syntax::Span::of(ule_name.span)};
 }
 
 std::optional<Error> self_in_field_type(const Item& item, TypeId ty, std::string_view macro) {

@@ -28,6 +28,21 @@ std::optional<syntax::Error> wide_slice_element(const syntax::Item& item, syntax
 std::optional<syntax::Error> borrowing_sized_field(const syntax::Item& item, syntax::TypeId ty,
                                                    std::string_view macro);
 
+/// The type under any number of array layers: `T` for `[[T; 2]; 3]`.
+syntax::TypeId array_element(const syntax::Item& item, syntax::TypeId ty);
+
+/// Whether `ty` (under its array layers) holds a variable amount of data: a reference, a
+/// slice, `str`, or a path whose last segment names a string, list or box (`String`, `Vec`,
+/// `Box`, `Cow`, `Corvel`, `VarCorvel`, `VarCorvelCow`). No such type has a fixed-size
+/// unaligned form; `#[make_varule]` stores them in its unsized tail.
+bool has_variable_size(const syntax::Item& item, syntax::TypeId ty);
+
+/// An error at `ule_name`, the attribute's argument, when it is the name of `item` itself: the
+/// companion would be a second item of that name.
+std::optional<syntax::Error> companion_named_like_item(const syntax::Item& item,
+                                                       const syntax::Token& ule_name,
+                                                       std::string_view macro);
+
 /// An error at the first `Self` in `ty`, at any depth (a generic argument, an array length,
 /// the input of an associated type). The macros name a field's type again in items that are
 /// not the struct's own (the companion, its impls, the encoder's), where `Self` is another

@@ -5,6 +5,7 @@
 //! deserializing borrows it when the format lends its input (zero copy) and copies it
 //! otherwise, validating it in both cases.
 
+use alloc::boxed::Box;
 use alloc::vec::Vec;
 use core::fmt;
 use core::marker::PhantomData;
@@ -153,6 +154,27 @@ impl<'de: 'a, 'a, K: MapKey + ?Sized, V: MapValue + ?Sized> Deserialize<'de>
             ))
         } else {
             deserializer.deserialize_bytes(BorrowedVisitor(PhantomData))
+        }
+    }
+}
+
+/// What a `VarCorvel` of maps deserializes its elements as: a map of the entries in
+/// human-readable formats, the validated image in the others, borrowed or handed over alike.
+impl<'de, K, V> Deserialize<'de> for Box<CorvelMapSlice<K, V>>
+where
+    K: MapKey + ?Sized,
+    V: MapValue + ?Sized,
+    K::OwnedType: Deserialize<'de>,
+    V::OwnedType: Deserialize<'de>,
+    K::Storage: MapEncode<K::OwnedType>,
+    V::Storage: MapEncode<V::OwnedType>,
+{
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            let map = deserializer.deserialize_map(EntriesVisitor::<K, V>(PhantomData))?;
+            crate::ule::try_encode_varule_to_box(&map).map_err(de::Error::custom)
+        } else {
+            crate::serde_impls::deserialize_boxed(deserializer)
         }
     }
 }

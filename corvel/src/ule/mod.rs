@@ -124,8 +124,9 @@ pub unsafe trait ULE: Sized + Copy + 'static {
     label = "no unaligned form",
     note = "the fields of `#[make_ule]` and the sized fields of `#[make_varule]` need one: \
             `u8` to `u128`, `i8` to `i128`, `bool`, `char`, `f32`, `f64`, arrays and `Option`s \
-            of these, and types with their own `#[make_ule]`; `usize` and `isize` have none \
-            (store them as `u32`/`u64`, `i32`/`i64`)"
+            of these, and types with their own `#[make_ule]` (for a type of yours, add \
+            `#[corvel::make_ule(NameULE)]` to it); `usize` and `isize` have none (store them as \
+            `u32`/`u64`, `i32`/`i64`)"
 )]
 pub trait AsULE: Copy + 'static {
     /// The unaligned byte form of `Self`.

@@ -85,5 +85,61 @@ TEST(FieldTypesTest, SlicesOfWidePrimitives) {
   }
 }
 
+TEST(FieldTypesTest, VariableSizeTypes) {
+  const struct {
+    const char* ty;
+    bool variable;
+  } cases[] = {
+      {"String", true},
+      {"Vec<u8>", true},
+      {"std::boxed::Box<u32>", true},
+      {"[Cow<'a, str>; 2]", true},
+      {"&'a u8", true},
+      {"corvel::Corvel<'a, u16>", true},
+      {"u32", false},
+      {"[u8; 4]", false},
+      {"Option<String>", false},
+      {"(String, u8)", false},
+      {"Strings", false},
+      // A type of the user's called like a container, without its generic arguments.
+      {"Vec", false},
+      {"String<u8>", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ty);
+    const syntax::Item item =
+        parse_item_or_die(syntax::intern("struct S<'a> { f: " + std::string(c.ty) + " }"));
+    EXPECT_EQ(has_variable_size(item, item.fields.fields[0].ty), c.variable);
+  }
+}
+
+TEST(FieldTypesTest, SelfAtAnyDepthAndTheCompanionsName) {
+  const struct {
+    const char* source;
+    const char* refused;  // the token the error is at, or nullptr
+  } cases[] = {
+      {"struct S { f: [u8; <Self as T>::N] }", "Self"},
+      {"struct S { f: Vec<Option<Self>> }", "Self"},
+      {"struct S { f: SelfRef }", nullptr},
+      {"struct S { f: self::S2 }", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const syntax::Item item = parse_item_or_die(syntax::intern(c.source));
+    const std::optional<syntax::Error> error = self_in_any_field(item, "#[m]");
+    ASSERT_EQ(error.has_value(), c.refused != nullptr);
+    if (error) {
+      EXPECT_EQ(error->message.rfind("#[m] does not accept `Self` in a field type", 0), 0u);
+      EXPECT_NE(error->message.find("(`S`)"), std::string::npos) << error->message;
+    }
+  }
+  const syntax::Item item = parse_item_or_die(syntax::intern("struct r#P { f: u8 }"));
+  const syntax::TokenStream names = testing::lex_or_die("P PULE");
+  const std::optional<syntax::Error> same = companion_named_like_item(item, names[0], "#[m]");
+  ASSERT_TRUE(same.has_value());
+  EXPECT_NE(same->message.find("such as `PULE`"), std::string::npos) << same->message;
+  EXPECT_FALSE(companion_named_like_item(item, names[1], "#[m]").has_value());
+}
+
 }  // namespace
 }  // namespace corvel::utils

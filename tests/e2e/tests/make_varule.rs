@@ -376,6 +376,10 @@ fn serde_sees_the_value_or_the_bytes() {
     );
     let boxed: Box<PersonULE> = bincode::deserialize(&encoded).unwrap();
     assert_eq!(boxed.as_bytes(), ule.as_bytes());
+    // A reader cannot lend its input: the box is made from the bytes it hands over, which are
+    // validated all the same.
+    let from_reader: Box<PersonULE> = bincode::deserialize_from(&encoded[..]).unwrap();
+    assert_eq!(from_reader.as_bytes(), ule.as_bytes());
 
     let mut corrupt = encoded.clone();
     corrupt.truncate(encoded.len() - 1);
@@ -384,5 +388,7 @@ fn serde_sees_the_value_or_the_bytes() {
         .unwrap_err()
         .to_string();
     let error = bincode::deserialize::<&PersonULE>(&corrupt).unwrap_err();
+    assert_eq!(error.to_string(), parse_error);
+    let error = bincode::deserialize_from::<_, Box<PersonULE>>(&corrupt[..]).unwrap_err();
     assert_eq!(error.to_string(), parse_error);
 }

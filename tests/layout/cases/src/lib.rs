@@ -4,8 +4,12 @@
 //! constant of the generated validator. The generated code checks at build time that the
 //! struct's layout is the one it was written for.
 //!
+//! Code in the user's scope can also try to steer the generated code: a `corvel` that is not
+//! the runtime, a trait whose methods are named like those the code calls, `Self` in a field
+//! type.
+//!
 //! Without features this crate holds look-alikes that are fine and must build and behave;
-//! each feature adds one struct that must fail to build (`../run.sh` checks both).
+//! each feature adds one item that must fail to build (`../run.sh` checks both).
 
 #![allow(dead_code)]
 
@@ -257,6 +261,139 @@ pub mod kinds {
     }
 }
 
+/// A `corvel` in scope that is not the runtime: a module re-exporting it with look-alikes of
+/// two items the generated code relies on, an enum byte that safe code can fill and a layout
+/// check that always passes. The expansion names the runtime by its absolute path, so the
+/// look-alikes are never used: the enum byte type holds the real `EnumByte`, and a struct
+/// changed after the derive is still refused.
+pub mod shadowed {
+    pub mod fake {
+        pub use ::corvel::*;
+        pub mod ule {
+            pub use ::corvel::ule::*;
+            use core::marker::PhantomData;
+
+            #[derive(Clone, Copy, PartialEq, Eq, PartialOrd, Ord)]
+            pub struct EnumByte<E>(pub u8, PhantomData<E>);
+            impl<E> EnumByte<E> {
+                pub const fn new_unchecked(byte: u8) -> Self {
+                    EnumByte(byte, PhantomData)
+                }
+                pub const fn get(self) -> u8 {
+                    self.0
+                }
+            }
+
+            pub const fn __field_at<V: ?Sized, F: ?Sized>(
+                _: *const u8,
+                _: *const F,
+                _: usize,
+            ) -> bool {
+                true
+            }
+        }
+    }
+    use fake as corvel;
+
+    #[corvel::make_ule(ColorULE)]
+    #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[repr(u8)]
+    pub enum Color {
+        Red = 0,
+        Green = 1,
+    }
+
+    /// The look-alike's safe constructor does not make the companion's byte.
+    #[cfg(feature = "shadowed_enum_byte")]
+    pub fn forged() -> Color {
+        use corvel::ule::AsULE;
+        Color::from_unaligned(ColorULE(fake::ule::EnumByte::new_unchecked(7)))
+    }
+
+    /// The always-true layout check is not the one the derive calls.
+    #[cfg(feature = "shadowed_field_check")]
+    #[derive(corvel::ule::ULE, Clone, Copy)]
+    #[layout_macros::swap_first_two_fields]
+    #[repr(C, packed)]
+    pub struct SwappedAfter {
+        pub a: u8,
+        pub flag: bool,
+    }
+}
+
+/// A trait in scope whose methods are named like those the generated code calls on the
+/// user's values and on a validator's result, taking `self` by value, which method syntax
+/// would pick first: the encoder and the enum's `new_from_u8` call theirs by path.
+pub mod steered {
+    use corvel::ule::UleError;
+
+    pub trait Steer {
+        fn encode_var_ule_len(self) -> usize;
+        fn encode_var_ule_write(self, dst: &mut [u8]);
+        fn is_ok(self) -> bool;
+    }
+
+    #[corvel::make_varule(TagULE)]
+    #[derive(Clone, Copy, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    pub struct Tag<'a> {
+        pub id: u8,
+        pub name: &'a str,
+    }
+
+    #[corvel::make_ule(KindULE)]
+    #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[repr(u8)]
+    pub enum Kind {
+        A = 0,
+        B = 1,
+    }
+
+    /// Bytes that are no string, and a check that passes everything.
+    impl Steer for Tag<'_> {
+        fn encode_var_ule_len(self) -> usize {
+            3
+        }
+        fn encode_var_ule_write(self, dst: &mut [u8]) {
+            dst.fill(0xff);
+        }
+        fn is_ok(self) -> bool {
+            true
+        }
+    }
+    impl Steer for Result<(), UleError> {
+        fn encode_var_ule_len(self) -> usize {
+            0
+        }
+        fn encode_var_ule_write(self, _: &mut [u8]) {}
+        fn is_ok(self) -> bool {
+            true
+        }
+    }
+}
+
+/// `Self` in a field type is the source struct in the encoder's impl and the companion in its
+/// getters and validator: `data` would be written as `u8`s and read back as `bool`s.
+#[cfg(feature = "self_in_field")]
+pub mod self_in_field {
+    pub trait Pick {
+        type E;
+    }
+    impl Pick for Rec {
+        type E = u8;
+    }
+    impl Pick for RecULE {
+        type E = bool;
+    }
+
+    #[corvel::make_varule(RecULE)]
+    #[corvel::skip_derive(Ord)]
+    pub struct Rec {
+        pub id: u8,
+        pub data: Vec<<Self as Pick>::E>,
+        pub name: String,
+    }
+}
+
 /// Look-alikes of the refused enums that must build and behave.
 #[corvel::make_ule(DocumentedULE)]
 #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
@@ -292,6 +429,33 @@ mod tests {
             SwappedBefore::parse_bytes(&[2, 0]).is_err(),
             "the moved bool is checked"
         );
+    }
+
+    #[test]
+    fn a_shadowed_runtime_is_not_used() {
+        use corvel::ule::AsULE;
+        use shadowed::{Color, ColorULE};
+        assert_eq!(Color::new_from_u8(7), None);
+        assert!(ColorULE::parse_bytes(&[7]).is_err());
+        assert_eq!(
+            Color::from_unaligned(Color::Green.to_unaligned()),
+            Color::Green
+        );
+    }
+
+    #[test]
+    fn methods_in_scope_do_not_steer_the_generated_calls() {
+        use steered::{Kind, Steer as _, Tag, TagULE};
+        let tag = Tag { id: 1, name: "x" };
+        for boxed in [
+            corvel::ule::encode_varule_to_box::<Tag, TagULE>(&tag),
+            corvel::ule::encode_varule_to_box::<&Tag, TagULE>(&&tag),
+        ] {
+            assert_eq!(boxed.as_bytes(), [1, b'x']);
+            assert_eq!(Tag::from(&*boxed), tag);
+        }
+        assert_eq!(Kind::new_from_u8(9), None);
+        assert_eq!(Kind::new_from_u8(1), Some(Kind::B));
     }
 
     #[test]
