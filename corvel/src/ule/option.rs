@@ -273,9 +273,10 @@ impl<V: VarULE + ?Sized> alloc::borrow::ToOwned for OptionVarULE<V> {
 }
 
 // SAFETY: `None` writes the one byte 0 and has length 1; `Some(e)` writes 1 and then `e`'s
-// encoding, a valid `V` by the contract of `E`, and has length one more than `e`'s. Both
-// are what the validator of `OptionVarULE<V>` accepts; the three methods agree, and
-// `try_encode_var_ule_len` returns the length or `E`'s own error.
+// encoding, a valid `V` by the contract of `E`, and has length one more than `e`'s (checked,
+// so that a length of zero-sized values that overflows is never taken modulo `usize`). Both
+// are what the validator of `OptionVarULE<V>` accepts; the three methods agree, and the
+// length is `try_encode_var_ule_len`'s, which returns it or `E`'s own error.
 unsafe impl<V: VarULE + ?Sized, E: EncodeAsVarULE<V>> EncodeAsVarULE<OptionVarULE<V>>
     for Option<E>
 {
@@ -292,10 +293,11 @@ unsafe impl<V: VarULE + ?Sized, E: EncodeAsVarULE<V>> EncodeAsVarULE<OptionVarUL
     }
 
     #[inline]
+    #[track_caller]
     fn encode_var_ule_len(&self) -> usize {
-        match self {
-            None => 1,
-            Some(value) => 1 + value.encode_var_ule_len(),
+        match self.try_encode_var_ule_len() {
+            Ok(len) => len,
+            Err(error) => error.panic(),
         }
     }
 
@@ -396,5 +398,32 @@ mod tests {
             OptionVarULE::<str>::parse_bytes(&[1]).map(OptionVarULE::get),
             Ok(Some(""))
         );
+    }
+
+    /// An encoder whose length is the largest there is, as zero-sized values can claim.
+    struct Longest;
+
+    // SAFETY: never written: every length query ends in the overflow error or its panic.
+    unsafe impl EncodeAsVarULE<[u8]> for Longest {
+        fn encode_var_ule_as_slices<R>(&self, _: impl FnOnce(&[&[u8]]) -> R) -> R {
+            unreachable!("only the length is asked for")
+        }
+        fn encode_var_ule_len(&self) -> usize {
+            usize::MAX
+        }
+    }
+
+    #[test]
+    fn lengths_that_overflow_are_an_error() {
+        assert_eq!(
+            EncodeAsVarULE::<OptionVarULE<[u8]>>::try_encode_var_ule_len(&Some(Longest)),
+            Err(CapacityError::overflow("encoded length"))
+        );
+    }
+
+    #[test]
+    #[should_panic(expected = "encoded length overflows usize")]
+    fn lengths_that_overflow_panic_rather_than_wrap() {
+        EncodeAsVarULE::<OptionVarULE<[u8]>>::encode_var_ule_len(&Some(Longest));
     }
 }
