@@ -282,8 +282,9 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 ///   compiler reports "the trait bound `Name: Ord` is not satisfied" at the struct's name.
 /// - `Debug` on the item when you ask for `#[corvel::derive(Debug)]`.
 /// - An `AsULE` impl for every field type (the integer types except `usize` and `isize`,
-///   `char`, `bool`, `f32`,
-///   `f64`, arrays, and types that themselves have `#[make_ule]`). A `usize` or `isize` field
+///   `char`, `bool`, `f32`, `f64`, arrays and `Option`s of these, and types that themselves
+///   have `#[make_ule]`; `Option<T>` is stored as a presence byte and `T`'s bytes, zeros for
+///   `None`, as the make_varule page describes). A `usize` or `isize` field
 ///   is refused at the field, with the type to use instead; another field type without one
 ///   is reported by the compiler, several times, as "`Inner` has no unaligned form: it does
 ///   not implement `corvel::ule::AsULE`".
