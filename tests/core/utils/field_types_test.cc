@@ -98,7 +98,8 @@ TEST(FieldTypesTest, VariableSizeTypes) {
       {"corvel::Corvel<'a, u16>", true},
       {"u32", false},
       {"[u8; 4]", false},
-      {"Option<String>", false},
+      {"Option<[Option<String>; 2]>", true},
+      {"Option<u32>", false},
       {"(String, u8)", false},
       {"Strings", false},
       // A type of the user's called like a container, without its generic arguments.
