@@ -11,12 +11,23 @@ pub struct Counted<'a> {
     pub name: &'a str,
 }
 
-// A sized field is stored as a value in the companion, which has no lifetime. An option of
-// a string is an unsized field, but an option of a reference to a number is sized.
+// A sized field is stored as a value in the companion, which has no lifetime.
 #[corvel::make_varule(NicknameULE)]
 #[corvel::skip_derive(Ord)]
 pub struct Nickname<'a> {
-    pub nick: Option<&'a u32>,
+    pub nick: Tagged<'a>,
+    pub name: Cow<'a, str>,
+}
+
+#[derive(Clone, Copy)]
+pub struct Tagged<'a>(pub &'a u32);
+
+// An option of a string is an unsized field, but an option of a reference to a number is
+// none of the unsized forms.
+#[corvel::make_varule(MaybeCountULE)]
+#[corvel::skip_derive(Ord)]
+pub struct MaybeCount<'a> {
+    pub count: Option<&'a u32>,
     pub name: Cow<'a, str>,
 }
 
