@@ -70,8 +70,25 @@ TypeId array_element(const Item& item, TypeId ty) {
   return ty;
 }
 
+// The type inside `Option<..>`, or `kNoType`.
+TypeId option_argument(const Item& item, const TypeNode& node) {
+  if (node.kind != TypeNode::Kind::Path || node.segments.empty()) return syntax::kNoType;
+  const syntax::PathSegment& segment = node.segments.back();
+  if (!item.tok(segment.ident).is_ident("Option") || segment.args.size() != 1 ||
+      segment.args[0].kind != syntax::GenericArg::Kind::Type) {
+    return syntax::kNoType;
+  }
+  return segment.args[0].type;
+}
+
 bool has_variable_size(const Item& item, TypeId ty) {
-  const TypeNode& node = item.type(array_element(item, ty));
+  // Through arrays and options, which nest without bound in what the parser accepted.
+  ty = array_element(item, ty);
+  for (TypeId inner = option_argument(item, item.type(ty)); inner != syntax::kNoType;
+       inner = option_argument(item, item.type(ty))) {
+    ty = array_element(item, inner);
+  }
+  const TypeNode& node = item.type(ty);
   switch (shape_of(node)) {
     case TypeShape::Reference:
     case TypeShape::Slice: return true;

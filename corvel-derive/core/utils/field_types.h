@@ -35,8 +35,8 @@ TypeShape shape_of(const syntax::TypeNode& node);
 /// The type under any number of array layers: `T` for `[[T; 2]; 3]`.
 syntax::TypeId array_element(const syntax::Item& item, syntax::TypeId ty);
 
-/// Whether `ty` (under its array layers) holds a variable amount of data: a reference, a
-/// slice, `str`, or a path whose last segment names a string, list or box (`String`, `Vec`,
+/// Whether `ty` (under its array and `Option` layers) holds a variable amount of data: a reference,
+/// a slice, `str`, or a path whose last segment names a string, list or box (`String`, `Vec`,
 /// `Box`, `Cow`, `Corvel`, `VarCorvel`, `VarCorvelCow`). No such type has a fixed-size
 /// unaligned form; `#[make_varule]` stores them in its unsized tail.
 bool has_variable_size(const syntax::Item& item, syntax::TypeId ty);

@@ -10,11 +10,11 @@ use core::iter::FusedIterator;
 use core::marker::PhantomData;
 use core::ops::Deref;
 
-use super::capacity::CapacityError;
+use super::capacity::{CapacityError, Holder};
 use super::format::{Index16, VarCorvelFormat};
 use super::index::{self, read_word, Table};
 use super::order;
-use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, UleError, VarULE};
+use crate::ule::{try_encode_varule_to_box, EncodeAsVarULE, Tavlin, UleError, VarULE};
 
 /// A slice of variable-size values of the [`VarULE`] type `T` (`str`, `[u8]`, a
 /// `make_varule` companion, ...), with an index in the format `F` that gives `O(1)`
@@ -315,8 +315,11 @@ where
     if elements.is_empty() {
         return Ok(0);
     }
-    index::fits::<F>("element count", elements.len())?;
-    let data = index::try_data_len::<F>(elements.iter().map(E::try_encode_var_ule_len))?;
+    index::fits::<F>(Holder::Vector, "element count", elements.len())?;
+    let data = index::try_data_len::<F>(
+        Holder::Vector,
+        elements.iter().map(E::try_encode_var_ule_len),
+    )?;
     elements
         .len()
         .checked_mul(F::INDEX_WIDTH)
@@ -352,11 +355,11 @@ where
         assert!(dst.is_empty(), "destination does not fit the encoding");
         return;
     }
-    index::write_word::<F>(dst, 0, elements.len());
+    index::write_word::<F>(Holder::Vector, dst, 0, elements.len());
     let (header, data) = dst.split_at_mut(elements.len() * F::INDEX_WIDTH);
     let table = &mut header[F::INDEX_WIDTH..];
     let lengths: Vec<usize> = elements.iter().map(E::encode_var_ule_len).collect();
-    let data_len = index::write_table::<F>(table, lengths.iter().copied());
+    let data_len = index::write_table::<F>(Holder::Vector, table, lengths.iter().copied());
     assert_eq!(
         data_len,
         data.len(),
@@ -505,7 +508,10 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvel<'a, T, F> {
     /// [`try_from_elements`](Self::try_from_elements).
     #[track_caller]
     pub fn from_elements<E: EncodeAsVarULE<T>>(elements: &[E]) -> Self {
-        Self::new_owned(encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements))
+        match try_encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements) {
+            Ok(boxed) => Self::new_owned(boxed),
+            Err(error) => error.panic_for("VarCorvel::try_from_elements"),
+        }
     }
 
     /// Encodes `elements` into a new owned vector, or returns why they do not fit the
@@ -520,9 +526,7 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvel<'a, T, F> {
     /// assert!(error.to_string().starts_with("data length of 70000 does not fit the Index16"));
     /// ```
     pub fn try_from_elements<E: EncodeAsVarULE<T>>(elements: &[E]) -> Result<Self, CapacityError> {
-        // The encoding cannot panic once its length is known.
-        try_encoded_len::<T, F, E>(elements)?;
-        Ok(Self::from_elements(elements))
+        try_encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements).map(Self::new_owned)
     }
 
     /// The vector as a [`VarCorvelSlice`] (the same as dereferencing it).

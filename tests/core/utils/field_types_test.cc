@@ -53,7 +53,7 @@ TEST(FieldTypesTest, SizedFieldsThatBorrow) {
     const char* ty;
     bool refused;
   } cases[] = {
-      {"Option<Cow<'a, str>>", true},
+      {"Option<&'a u32>", true},
       {"(u8, &'a u8)", true},
       {"&'static str", false},
       {"[u8; 2]", false},
@@ -97,7 +97,8 @@ TEST(FieldTypesTest, VariableSizeTypes) {
       {"corvel::Corvel<'a, u16>", true},
       {"u32", false},
       {"[u8; 4]", false},
-      {"Option<String>", false},
+      {"Option<[Option<String>; 2]>", true},
+      {"Option<u32>", false},
       {"(String, u8)", false},
       {"Strings", false},
       // A type of the user's called like a container, without its generic arguments.

@@ -1,6 +1,7 @@
 // #[make_varule] knows its unsized field forms by their names written alone: one written with
 // a path is taken for a sized field. One error at the field's type, which shows the `use`
-// that fixes it; a form that is not one of them (a box of a sized value) says why not.
+// that fixes it; a form that is not one of them (an option of a box of a sized value) says
+// why not.
 use std::borrow::Cow;
 
 #[corvel::make_varule(PlayerULE)]
@@ -13,7 +14,7 @@ pub struct Player<'a> {
 #[corvel::make_varule(BoxedULE)]
 #[corvel::skip_derive(Ord)]
 pub struct Boxed {
-    pub count: Box<u32>,
+    pub count: Option<Box<u32>>,
     pub name: String,
 }
 

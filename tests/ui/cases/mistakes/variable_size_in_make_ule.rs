@@ -1,4 +1,4 @@
-// A string, list, box or reference has no fixed-size form, so a #[make_ule] companion cannot
+// A string, list, box or reference, or an option of one, has no fixed-size form, so a #[make_ule] companion cannot
 // hold one: one error at the field's type (named fields, tuple fields, inside an array), which
 // says to use #[make_varule]. rustc adds its own where the struct derives `Copy`.
 use std::borrow::Cow;
@@ -18,6 +18,12 @@ pub struct Pair(u32, [&'static str; 2]);
 #[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
 pub struct Notes {
     pub lines: Vec<Cow<'static, str>>,
+}
+
+#[corvel::make_ule(NicknameULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord)]
+pub struct Nickname {
+    pub nickname: Option<String>,
 }
 
 fn main() {}
