@@ -29,36 +29,55 @@ constexpr const char* kUleTypes[] = {"<u32 as corvel::ule::AsULE>::ULE",
 constexpr const char* kUnsizedTypes[] = {"Cow<'a, str>", "Corvel<'a, u32>",    "Vec<u8>",
                                          "String",       "VarCorvel<'a, str>", "&'a [u8]"};
 
+// `head` (through the struct's `{`), `fields` fields with the types `type_of` gives, and `}`.
+std::string fields_struct(std::string head, int fields,
+                          const char* (*type_of)(int field, int fields)) {
+  for (int i = 0; i < fields; ++i) {
+    head += "    pub f" + std::to_string(i) + ": " + type_of(i, fields) + ",\n";
+  }
+  return head + "}\n";
+}
+
+// The Rust text of an item of a given number of fields, for each macro.
+struct ItemSource {
+  Macro macro;
+  std::string (*source)(int fields);
+};
+
+constexpr ItemSource kItemSources[] = {
+    {Macro::UleDerive,
+     [](int fields) {
+       return fields_struct("#[repr(C, packed)]\npub struct Item {\n", fields,
+                            [](int i, int) { return kUleTypes[i % 6]; });
+     }},
+    {Macro::VarUleDerive,
+     [](int fields) {
+       // The last field is the unsized tail.
+       return fields_struct("#[repr(C, packed)]\npub struct Item {\n", fields,
+                            [](int i, int n) { return i + 1 == n ? "[u8]" : kUleTypes[i % 6]; });
+     }},
+    {Macro::MakeUle,
+     [](int fields) {
+       return fields_struct(
+           "#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Hash, Debug)]\n"
+           "#[corvel::derive(Debug, Hash)]\npub struct Item {\n",
+           fields, [](int i, int) { return kPlainTypes[i % 6]; });
+     }},
+    {Macro::MakeVarUle,
+     [](int fields) {
+       return fields_struct(
+           "#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]\n"
+           "#[corvel::derive(Debug)]\npub struct Item<'a> {\n",
+           fields,
+           [](int i, int) { return i % 4 == 2 ? kUnsizedTypes[(i / 4) % 6] : kPlainTypes[i % 6]; });
+     }},
+};
+static_assert(corvel::lib::lists_every_macro(kItemSources),
+              "kItemSources needs a row for each macro of abi/corvel_abi.def, in its order");
+
 // The Rust text of an item of `fields` fields for `macro`.
 std::string item_source(Macro macro, int fields) {
-  std::string s;
-  switch (macro) {
-    case Macro::UleDerive:
-    case Macro::VarUleDerive:
-      s = "#[repr(C, packed)]\npub struct Item {\n";
-      for (int i = 0; i < fields; ++i) {
-        bool tail = macro == Macro::VarUleDerive && i + 1 == fields;
-        s += "    pub f" + std::to_string(i) + ": " + (tail ? "[u8]" : kUleTypes[i % 6]) + ",\n";
-      }
-      break;
-    case Macro::MakeUle:
-      s = "#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Hash, Debug)]\n"
-          "#[corvel::derive(Debug, Hash)]\npub struct Item {\n";
-      for (int i = 0; i < fields; ++i) {
-        s += "    pub f" + std::to_string(i) + ": " + kPlainTypes[i % 6] + ",\n";
-      }
-      break;
-    case Macro::MakeVarUle:
-      s = "#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]\n"
-          "#[corvel::derive(Debug)]\npub struct Item<'a> {\n";
-      for (int i = 0; i < fields; ++i) {
-        const char* ty = i % 4 == 2 ? kUnsizedTypes[(i / 4) % 6] : kPlainTypes[i % 6];
-        s += "    pub f" + std::to_string(i) + ": " + ty + ",\n";
-      }
-      break;
-  }
-  s += "}\n";
-  return s;
+  return kItemSources[static_cast<std::uint32_t>(macro)].source(fields);
 }
 
 // A `#[repr(u8)]` enum of `variants` dataless variants (at most 256).
@@ -139,15 +158,16 @@ void run_abi(benchmark::State& state, Macro macro, const Input& item) {
   state.SetItemsProcessed(state.iterations());
 }
 
-constexpr std::pair<Macro, const char*> kMacros[] = {
-    {Macro::UleDerive, "derive_ULE"},
-    {Macro::VarUleDerive, "derive_VarULE"},
-    {Macro::MakeUle, "make_ule"},
-    {Macro::MakeVarUle, "make_varule"},
-};
+// The macro's name in benchmark labels: `derive_ULE`, `make_ule`.
+std::string label_name(const corvel::lib::MacroInfo& m) {
+  const std::string name(m.name);
+  return m.form == corvel::lib::MacroForm::Derive ? "derive_" + name : name;
+}
 
 void register_all() {
-  for (auto [macro, name] : kMacros) {
+  for (const corvel::lib::MacroInfo& m : corvel::lib::kMacros) {
+    const Macro macro = m.macro;
+    const std::string name = label_name(m);
     // Item sizes of a typical crate: small, medium and large.
     for (int fields : {3, 20, 200}) {
       const Input& item = input(item_source(macro, fields));

@@ -105,7 +105,8 @@ pub fn generate(src: &Sources) -> Result<String, String> {
     );
     for row in ["CORVEL_KEYWORD", "CORVEL_WEAK_KEYWORD"] {
         for args in rows(src.keywords, KEYWORDS, row, 2)? {
-            if args[1].contains("kNoRawForm") {
+            // The classes are a `|` of names, or `0`.
+            if args[1].split('|').any(|class| class.trim() == "kNoRawForm") {
                 let _ = write!(out, "{}, ", args[0]);
             }
         }

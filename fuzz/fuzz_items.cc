@@ -451,7 +451,7 @@ bool contains(const std::string& printed, std::string_view needle) {
 // Whether a token at depth 0 starts a helper attribute `#[corvel::name...]` (two path
 // segments exactly; `#[corvel::a::b]` is someone else's).
 bool has_top_level_helper_attribute(const TokenStream& out) {
-  for (std::uint32_t i = 0; i + 6 < out.size(); ++i) {
+  for (corvel::syntax::TokenIndex i{0}; i + 6 < out.end(); ++i) {
     if (out[i].is_open()) {
       i = out[i].partner;
       continue;
@@ -523,6 +523,41 @@ void check_host_view(const TokenStream& out, const std::string& context) {
   }
 }
 
+// What a successful expansion of each macro must show.
+struct OutputCheck {
+  Macro macro;
+  bool (*holds)(const std::string& printed, const TokenStream& out);
+  const char* fault;
+};
+
+constexpr OutputCheck kOutputChecks[] = {
+    {Macro::UleDerive,
+     [](const std::string& printed, const TokenStream&) {
+       return printed.rfind("unsafe impl :: corvel :: ule :: ULE for ", 0) == 0;
+     },
+     "ULE derive output does not start with its impl"},
+    {Macro::VarUleDerive,
+     [](const std::string& printed, const TokenStream&) {
+       return printed.rfind("const __IMPL_VarULE_FOR_", 0) == 0 &&
+              contains(printed, "unsafe impl :: corvel :: ule :: VarULE for ");
+     },
+     "VarULE derive output lacks its impl"},
+    {Macro::MakeUle,
+     [](const std::string& printed, const TokenStream& out) {
+       return contains(printed, "unsafe impl :: corvel :: ule :: ULE for ") &&
+              !has_top_level_helper_attribute(out);
+     },
+     "make_ule output lacks its impl or keeps a helper attribute"},
+    {Macro::MakeVarUle,
+     [](const std::string& printed, const TokenStream& out) {
+       return contains(printed, "unsafe impl :: corvel :: ule :: VarULE for ") &&
+              !has_top_level_helper_attribute(out);
+     },
+     "make_varule output lacks its impl or keeps a helper attribute"},
+};
+static_assert(corvel::lib::lists_every_macro(kOutputChecks),
+              "kOutputChecks needs a row for each macro of abi/corvel_abi.def, in its order");
+
 void check(Macro macro, const std::string& text, const TokenStream& argument,
            const TokenStream& item, bool argument_ok, bool item_ok) {
   const TokenStream out = corvel::lib::expand(macro, argument, item);
@@ -548,37 +583,13 @@ void check(Macro macro, const std::string& text, const TokenStream& argument,
       fail("a generated companion does not parse", context);
     }
   }
-  const bool derive = corvel::lib::kMacros[static_cast<std::uint32_t>(macro)].form ==
-                      corvel::lib::MacroForm::Derive;
+  const bool derive = corvel::lib::info(macro).form == corvel::lib::MacroForm::Derive;
   if (derive && !errors.empty() && !corvel::fuzz::is_only_compile_error(out)) {
     fail("a derive's failure is not one compile error alone", context);
   }
   if (errors.empty()) {
-    switch (macro) {
-      case Macro::UleDerive:
-        if (printed.rfind("unsafe impl corvel :: ule :: ULE for ", 0) != 0) {
-          fail("ULE derive output does not start with its impl", context);
-        }
-        break;
-      case Macro::VarUleDerive:
-        if (printed.rfind("const __IMPL_VarULE_FOR_", 0) != 0 ||
-            !contains(printed, "unsafe impl corvel :: ule :: VarULE for ")) {
-          fail("VarULE derive output lacks its impl", context);
-        }
-        break;
-      case Macro::MakeUle:
-        if (!contains(printed, "unsafe impl corvel :: ule :: ULE for ") ||
-            has_top_level_helper_attribute(out)) {
-          fail("make_ule output lacks its impl or keeps a helper attribute", context);
-        }
-        break;
-      case Macro::MakeVarUle:
-        if (!contains(printed, "unsafe impl corvel :: ule :: VarULE for ") ||
-            has_top_level_helper_attribute(out)) {
-          fail("make_varule output lacks its impl or keeps a helper attribute", context);
-        }
-        break;
-    }
+    const OutputCheck& expected = kOutputChecks[static_cast<std::uint32_t>(macro)];
+    if (!expected.holds(printed, out)) fail(expected.fault, context);
   }
   // No state survives a call: the same input expands to the same tokens and spans.
   const TokenStream again = corvel::lib::expand(macro, argument, item);

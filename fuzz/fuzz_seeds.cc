@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
+#include "lib/entry_points.h"
 #include "syntax/lexer.h"
 #include "wire_input.h"
 
@@ -32,11 +33,11 @@ bool lex_into(const std::string& text, TokenStream* out) {
   return true;
 }
 
+// The number of the macro invoked by `name` (`ULE`, `make_ule`, ..), or -1.
 int macro_number(std::string_view name) {
-  if (name == "ule") return 0;
-  if (name == "varule") return 1;
-  if (name == "make_ule") return 2;
-  if (name == "make_varule") return 3;
+  for (const corvel::lib::MacroInfo& m : corvel::lib::kMacros) {
+    if (m.name == name) return static_cast<int>(m.macro);
+  }
   return -1;
 }
 

@@ -91,8 +91,8 @@ inline bool host_accepts_ident(std::string_view text) {
 /// otherwise what is wrong.
 inline std::string check_rebuildable(const syntax::TokenStream& out) {
   constexpr std::string_view kPunct = "=<>!~+-*/%^&|@.,;:#$?'";
-  std::vector<std::uint32_t> open;
-  for (std::uint32_t i = 0; i < out.size(); ++i) {
+  std::vector<syntax::TokenIndex> open;
+  for (syntax::TokenIndex i{0}; i < out.end(); ++i) {
     const syntax::Token& t = out[i];
     switch (t.kind) {
       case syntax::TokenKind::Ident:
@@ -116,7 +116,7 @@ inline std::string check_rebuildable(const syntax::TokenStream& out) {
       case syntax::TokenKind::Open: open.push_back(i); break;
       case syntax::TokenKind::Close:
         if (open.empty() || open.back() != t.partner || out[t.partner].partner != i) {
-          return "mismatched group at token " + std::to_string(i);
+          return "mismatched group at token " + std::to_string(i.value);
         }
         open.pop_back();
         break;
@@ -142,7 +142,7 @@ inline syntax::TokenStream rebuild_host_stream(const CvTokenStream& records,
     return {};
   }
   const syntax::TokenStream& r = runs->tokens;
-  std::uint32_t next_run = 0;
+  syntax::TokenIndex next_run{0};
   syntax::TokenStream out;
   for (std::size_t i = 0; i < records.token_count; ++i) {
     const CvToken& w = records.tokens[i];
@@ -155,7 +155,7 @@ inline syntax::TokenStream rebuild_host_stream(const CvTokenStream& records,
                                       : std::string_view(records.text + w.text_offset, w.text_len);
     switch (w.kind) {
       case CV_TOKEN_PIECE:
-        if (next_run >= r.size() || !r[next_run].is_open(syntax::Delimiter::Paren)) {
+        if (next_run >= r.end() || !r[next_run].is_open(syntax::Delimiter::Paren)) {
           *fault = "a piece without its parenthesised run";
           return {};
         }
@@ -193,7 +193,7 @@ inline syntax::TokenStream rebuild_host_stream(const CvTokenStream& records,
       default: *fault = "bad record kind " + std::to_string(w.kind); return {};
     }
   }
-  if (next_run != r.size()) {
+  if (next_run != r.end()) {
     *fault = "the merged text holds more runs than there are pieces";
     return {};
   }

@@ -1,8 +1,9 @@
 // Seed items for the fuzz corpora; `fuzz_seeds` turns each into a lexer seed and a wire seed.
-// Each item follows a line `//@ MACRO ARGUMENT`, MACRO one of ule, varule, make_ule,
-// make_varule. `__fuzz_open` / `__fuzz_close` mark invisible groups (wire seeds only).
+// Each item follows a line `//@ MACRO ARGUMENT`, MACRO the name the macro is invoked by (ULE,
+// VarULE, make_ule, make_varule). `__fuzz_open` / `__fuzz_close` mark invisible groups (wire
+// seeds only).
 
-//@ ule -
+//@ ULE -
 #[repr(C, packed)]
 struct Rgb {
     r: u8,
@@ -10,11 +11,11 @@ struct Rgb {
     b: u8,
 }
 
-//@ ule -
+//@ ULE -
 #[repr(transparent)]
 pub struct Letter(<char as corvel::ule::AsULE>::ULE);
 
-//@ ule -
+//@ ULE -
 #[repr(C)]
 #[repr(packed)]
 struct Flags where u8: Copy {
@@ -22,7 +23,7 @@ struct Flags where u8: Copy {
     pub(crate) b: [u8; 3],
 }
 
-//@ varule -
+//@ VarULE -
 #[repr(C, packed)]
 struct Header {
     id: <u32 as corvel::ule::AsULE>::ULE,
@@ -30,7 +31,7 @@ struct Header {
     rest: [u8],
 }
 
-//@ varule -
+//@ VarULE -
 #[repr(transparent)]
 struct Text(str);
 

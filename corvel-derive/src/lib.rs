@@ -62,6 +62,15 @@
 //! What each macro asks of your type is listed in its own documentation; the compiler reports
 //! what is missing at your type, as for any missing trait impl.
 //!
+//! # Seeing what a macro writes
+//!
+//! `corvel-expand` runs the macros over a Rust file without the compiler and prints what they
+//! return, readable (through `rustfmt` when it is installed) or as tokens, and the errors they
+//! report with the line they point at. Install it from a checkout of this repository with
+//! `cargo install --path tools/corvel-expand`, then run `corvel-expand src/lib.rs` for every
+//! annotated item of a file, or `corvel-expand --item Person src/lib.rs` for one;
+//! `corvel-expand --help` lists the rest.
+//!
 //! # Building
 //!
 //! The macros' logic is a C++20 core under `core/`, compiled by this crate's build script
@@ -69,6 +78,11 @@
 //! clang++ 14 and newer.
 
 mod bridge;
+
+// The README's quickstart runs as a doctest of this crate, where the runtime is at hand.
+#[cfg(doctest)]
+#[doc = include_str!("../../README.md")]
+struct ReadmeQuickstart;
 
 use bridge::MacroKind;
 use proc_macro::TokenStream;
@@ -124,7 +138,7 @@ use proc_macro::TokenStream;
 ///
 /// # Example
 ///
-/// ```ignore
+/// ```
 /// use corvel::ule::{AsULE, ULE};
 ///
 /// #[derive(corvel::ule::ULE, Clone, Copy, PartialEq, Debug)]
@@ -195,7 +209,7 @@ pub fn ule_derive(item: TokenStream) -> TokenStream {
 ///
 /// # Example
 ///
-/// ```ignore
+/// ```
 /// use corvel::ule::{AsULE, VarULE};
 ///
 /// #[derive(corvel::ule::VarULE)]
@@ -268,8 +282,9 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 ///   compiler reports "the trait bound `Name: Ord` is not satisfied" at the struct's name.
 /// - `Debug` on the item when you ask for `#[corvel::derive(Debug)]`.
 /// - An `AsULE` impl for every field type (the integer types except `usize` and `isize`,
-///   `char`, `bool`, `f32`,
-///   `f64`, arrays, and types that themselves have `#[make_ule]`). A `usize` or `isize` field
+///   `char`, `bool`, `f32`, `f64`, arrays and `Option`s of these, and types that themselves
+///   have `#[make_ule]`; `Option<T>` is stored as a presence byte and `T`'s bytes, zeros for
+///   `None`, as the make_varule page describes). A `usize` or `isize` field
 ///   is refused at the field, with the type to use instead; another field type without one
 ///   is reported by the compiler, several times, as "`Inner` has no unaligned form: it does
 ///   not implement `corvel::ule::AsULE`".
@@ -297,8 +312,10 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 /// | the helper-attribute errors below | the attribute or word |
 /// | `#[make_ule] must be applied to a struct` | the item (a union) |
 /// | `#[make_ule] must be applied to a non-empty struct` | the item |
+/// | ``#[make_ule] cannot name the companion type after the struct itself: both would be defined here; choose another name, such as `NameULE` `` | the attribute's argument; the struct is printed back, without the other impls |
 /// | ``#[make_ule] fields cannot be `usize`: its size depends on the target, so it has no unaligned form; store it as `u32` or `u64` `` (also `isize`, arrays of them) | the field's type; the struct is printed back, without the other impls |
 /// | ``#[make_ule] does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token; the struct is printed back, without the other impls |
+/// | `#[make_ule] cannot store a string, list, box or reference in a field: ...; use #[make_varule], which stores them after the fixed-size fields` (`String`, `Vec<T>`, `Box<T>`, `Cow<..>`, `&T`, `str`, `[T]`, a corvel vector, also inside an array or an `Option`) | the field's type; the struct is printed back, without the other impls |
 /// | `#[make_ule] can only be applied to #[repr(u8)] enums` | the enum |
 /// | `#[make_ule] cannot be applied to empty enums` | the enum |
 /// | `#[make_ule] can only be applied to enums with dataless variants` | the variant (`A()` and `A {}` count as data) |
@@ -329,7 +346,7 @@ pub fn varule_derive(item: TokenStream) -> TokenStream {
 ///
 /// # Example
 ///
-/// ```ignore
+/// ```
 /// use corvel::ule::AsULE;
 /// use corvel::Corvel;
 ///
@@ -396,6 +413,7 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// | `&'a str`, `&'a [T]` | `str`, `[T]` | yes |
 /// | `String`, `Vec<T>` | `str`, `[T]` | no |
 /// | `Box<str>`, `Box<[T]>` | `str`, `[T]` | no |
+/// | `Option<X>`, for `X` any of the forms above but the last (`Option<Cow<'a, str>>`, `Option<Corvel<'a, u16>>`, `Option<String>`) | `corvel::ule::OptionVarULE<V>`, `V` what `X` is stored as | when `X` does |
 /// | any path type `P`, with `#[corvel::varule(PULE)]` on the field | `PULE` | yes |
 ///
 /// The type must be written with a single path segment as shown (`Cow<'a, str>`, not
@@ -403,6 +421,62 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// recognised only with their lifetime, `Vec` and `Box` only without one. At least one field
 /// must be unsized. In a struct with named fields the unsized fields may be anywhere; in a
 /// tuple struct they must be the last ones.
+///
+/// # Optional fields
+///
+/// Options need no annotation. An `Option` of a sized type is a sized field: `Option<T>` has
+/// an unaligned form for every `T` that has one (`Option<u32>`, `Option<char>`, an
+/// `Option` of a `#[make_ule]` type), `corvel::ule::OptionULE<T::ULE>`: a presence byte, 1
+/// for `Some` and 0 for `None`, then the value's bytes, or as many zero bytes for `None`, so
+/// a `None` takes the same bytes as a `Some` and the companion keeps a fixed-size prefix.
+/// An `Option` of one of the unsized forms above (one level: not `Option<Option<String>>`) is
+/// an unsized field, stored as `corvel::ule::OptionVarULE<V>`: the single byte 0 for `None`,
+/// the byte 1 followed by the value's encoding for `Some`. The companion's accessor for it
+/// (or its tail field, when it is the only unsized field) is an `&OptionVarULE<V>`, whose
+/// `get()` is an `Option<&V>`, and the conversion back gives the option.
+///
+/// Validation checks the options as it checks the other fields: a presence byte other than
+/// 0 or 1, a `None` followed by anything but zeros (sized) or by anything at all (unsized),
+/// and a `Some` whose value does not validate are all refused, so every value has one image
+/// and every image that validates reads back.
+///
+/// ```
+/// use std::borrow::Cow;
+///
+/// use corvel::ule::{encode_varule_to_box, VarULE};
+/// use corvel::Corvel;
+///
+/// #[corvel::make_varule(ContactULE)]
+/// #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+/// pub struct Contact<'a> {
+///     pub id: u16,
+///     pub age: Option<u8>,
+///     pub name: Cow<'a, str>,
+///     pub nick: Option<Cow<'a, str>>,
+///     pub scores: Option<Corvel<'a, u16>>,
+/// }
+///
+/// fn main() {
+///     let ada = Contact {
+///         id: 1,
+///         age: None,
+///         name: "Ada".into(),
+///         nick: Some("ad".into()),
+///         scores: None,
+///     };
+///     let boxed: Box<ContactULE> = encode_varule_to_box(&ada);
+///     // The id, then the absent age: its presence byte and a zero in place of the value.
+///     assert_eq!(&boxed.as_bytes()[..4], &[1, 0, 0, 0]);
+///     assert_eq!(boxed.nick().get(), Some("ad"));
+///     assert!(boxed.scores().get().is_none());
+///     assert_eq!(Contact::from(&*boxed), ada);
+///
+///     // An absent age with a value byte that is not zero is not a valid image.
+///     let mut bytes = boxed.as_bytes().to_vec();
+///     bytes[3] = 7;
+///     assert!(ContactULE::parse_bytes(&bytes).is_err());
+/// }
+/// ```
 ///
 /// # What it generates
 ///
@@ -419,7 +493,8 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 ///   byte). Encoding a larger value panics (`encode_varule_to_box`, `VarCorvel::from`) or is an
 ///   error (`try_encode_varule_to_box`, `VarCorvel::try_from_elements`, `Deserialize`); write
 ///   `#[corvel::format(corvel::vecs::Index32)]` for larger values. A `VarCorvel<'a, T>` field
-///   has the same limit on its own elements and data.
+///   has the same limit on its own elements and data; for a wider index there, see
+///   [A `VarCorvel` field above 64 KiB](#a-varcorvel-field-above-64-kib).
 /// - `EncodeAsVarULE<NameULE>` for `Name` and for `&Name` (also `try_encode_var_ule_len`,
 ///   which returns the error where the length would panic), so that
 ///   `corvel::ule::encode_varule_to_box(&value)` and `VarCorvel::from(&values[..])` work.
@@ -476,25 +551,81 @@ pub fn make_ule(argument: TokenStream, item: TokenStream) -> TokenStream {
 /// | `#[make_varule] must be applied to a struct with at least one field` | the item |
 /// | no unsized field: the reason the last field is not one, below | the last field |
 /// | `#[make_varule] requires its unsized fields to be at the end for tuple structs` | the first unsized field |
+/// | ``#[make_varule] cannot name the companion type after the struct itself: both would be defined here; choose another name, such as `NameULE` `` | the attribute's argument |
 /// | ``#[make_varule] does not accept `Self` in a field type: the generated code names each field type again in impls of other types, where `Self` means another type; write the type's name (`Name`) instead`` (at any depth: `[u8; Self::N]`, `<Self as Tr>::E`) | the `Self` token |
 /// | ``#[make_varule] fields cannot be `usize`: ...`` (also `isize`, arrays of them) | the field's type |
-/// | `#[make_varule] can only store borrowed data in unsized fields: ...` (a sized field whose type names a lifetime other than `'static`, such as `Option<Cow<'a, str>>`) | the field's type |
+/// | ``#[make_varule] recognises an unsized field type by its name written alone, without a path, so this field is taken for a sized one, which `Corvel` cannot be; write `Corvel<..>` after `use corvel::Corvel;` `` (a sized field whose type is one of the unsized forms written with a path) | the field's type |
+/// | `#[make_varule] cannot store this field: it holds a variable amount of data, so it must be one of the unsized field forms, and it is not: ...` with the reason below (a sized field such as `Box<u32>` or `&'a u32`) | the field's type |
+/// | `#[make_varule] can only store borrowed data in unsized fields: ...` (a sized field whose type names a lifetime other than `'static`, such as `Option<&'a u32>`) | the field's type |
+/// | ``#[make_varule] cannot store a list whose elements hold a variable amount of data (strings, lists, boxes) in place: use `VarCorvel<'a, V>`, ...`` (`Vec<String>`, `&'a [&'a str]`, `Corvel<'a, String>`) | the field's type |
 /// | ``#[make_varule] cannot store a slice of `u16` in place: ...; use `Corvel<'a, u16>`, ...`` (`Vec`, `Box`, `&` or `Cow` of a slice of a primitive wider than a byte) | the field's type |
 /// | `Can only generate Tavlin impls for types with lifetimes` | the item |
+///
+/// From the companion's name on, the struct is printed back with the error and no other
+/// impl, so that the error is not repeated wherever the impls would name the field's type.
 ///
 /// Why a field is not unsized:
 ///
 /// - `Can only automatically detect corresponding VarULE types for path types that are Cow, Corvel, VarCorvel, Box, String, or Vec`
 /// - `Can only automatically detect corresponding VarULE types for path types with a single path segment`
 /// - `Can only automatically detect corresponding VarULE types for path types with none or angle bracketed generics`
-/// - `Can only automatically detect corresponding VarULE types for path types with at most one lifetime and at most one generic parameter. VarCorvelFormat` followed by a line break and `types are not currently supported`
+/// - `Can only automatically detect corresponding VarULE types for path types with at most one lifetime and at most one generic parameter. VarCorvelFormat` followed by a line break and `types are not currently supported`:
+///   also the message for `VarCorvel<'a, T, Index32>`. A `VarCorvel<'a, T>` field always has
+///   the default index; one with another index is written through a type alias, see
+///   [A `VarCorvel` field above 64 KiB](#a-varcorvel-field-above-64-kib).
 /// - `Can only automatically detect corresponding VarULE types for path and reference types`
 /// - `Cannot automatically detect corresponding VarULE type for non-str path type inside a Box` (or `Cow`, `VarCorvelCow`, `reference`)
 /// - `Cannot automatically detect corresponding VarULE type for non-slice/path type inside a reference` (or `Box`, `Cow`, `VarCorvelCow`)
 ///
+/// # A `VarCorvel` field above 64 KiB
+///
+/// A `VarCorvel<'a, T>` field is stored as `corvel::VarCorvelSlice<T>`, whose default index
+/// (`corvel::vecs::Index16`) holds at most 65 535 elements and 65 535 bytes of data: encoding
+/// more panics ("... does not fit the Index16 index format ...; use a wider format") or,
+/// through the `try_` constructors, is an error. The field type cannot name another index
+/// itself (`VarCorvel<'a, T, Index32>` has two type arguments, which the field model refuses
+/// with the `VarCorvelFormat` message above). Name the wider vector and its stored form with
+/// two type aliases, and store the field through `#[corvel::varule(..)]`:
+///
+/// ```
+/// use corvel::ule::{encode_varule_to_box, VarULE};
+/// use corvel::vecs::Index32;
+/// use corvel::{VarCorvel, VarCorvelSlice};
+///
+/// /// The field's type, with a 32-bit index.
+/// pub type WideNames<'a> = VarCorvel<'a, str, Index32>;
+/// /// What it is stored as in the companion.
+/// pub type WideNamesULE = VarCorvelSlice<str, Index32>;
+///
+/// #[corvel::make_varule(ShelfULE)]
+/// #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+/// pub struct Shelf<'a> {
+///     pub id: u32,
+///     #[corvel::varule(WideNamesULE)]
+///     pub names: WideNames<'a>,
+/// }
+///
+/// fn main() {
+///     // Three names of 30 000 bytes: 90 000 bytes of data, more than `Index16` holds.
+///     let long: Vec<String> = ["a", "b", "c"].iter().map(|c| c.repeat(30_000)).collect();
+///     assert!(VarCorvel::<str>::try_from_elements(&long).is_err());
+///
+///     let shelf = Shelf { id: 7, names: VarCorvel::from(&long) };
+///     let boxed: Box<ShelfULE> = encode_varule_to_box(&shelf);
+///     let parsed = ShelfULE::parse_bytes(boxed.as_bytes()).unwrap();
+///     assert_eq!(parsed.names.get(2).map(str::len), Some(30_000));
+///     assert_eq!(Shelf::from(parsed), shelf);
+/// }
+/// ```
+///
+/// The alias of the stored form is needed because `#[corvel::varule(..)]` takes one
+/// identifier. The same route gives a `Corvel` or any other field type a stored form the
+/// macro does not pick by itself; with several unsized fields, the tail's own index is
+/// `#[corvel::format(..)]`.
+///
 /// # Example
 ///
-/// ```ignore
+/// ```
 /// use std::borrow::Cow;
 ///
 /// use corvel::ule::{encode_varule_to_box, VarULE};

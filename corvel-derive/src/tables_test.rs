@@ -135,9 +135,11 @@ fn the_build_script_copies_the_rows_of_each_table_and_refuses_rows_it_cannot_spl
                CV_ABI_MACRO(ULE_DERIVE, 0, UleDerive, Derive, \"ULE\")\n\
                CV_ABI_MACRO(MAKE_ULE, 1, MakeUle, Attribute, \"make_ule\")\n";
     let punct = "CORVEL_PUNCT(',')\nCORVEL_PUNCT(')')\nCORVEL_PUNCT('\\'')\n";
+    // A class is matched by its whole name.
     let keywords = "CORVEL_KEYWORD(\"as\", kOperandFollows)\n\
                     CORVEL_KEYWORD(\"self\", kPathStart | kNoRawForm)\n\
-                    CORVEL_WEAK_KEYWORD(\"_\", kNoRawForm)\n";
+                    CORVEL_KEYWORD(\"crate\", kNoRawFormLike|kPathStart)\n\
+                    CORVEL_WEAK_KEYWORD(\"_\", kPathStart|kNoRawForm)\n";
     let int_suffixes = "// CORVEL_INT_SUFFIX(\"u7\")\nCORVEL_INT_SUFFIX(\"u8\")\n\
                         CORVEL_INT_SUFFIX(\"isize\")\n";
     let sources = |abi, punct, keywords| reader::Sources {

@@ -12,6 +12,9 @@
 //! - [`AsULE`](ule::AsULE): a plain Rust value that has such a byte form (`u32`, `char`, ...).
 //! - [`VarULE`](ule::VarULE): an unsized type built from a validated byte slice (`str`,
 //!   `[T]`, [`CorvelSlice`], [`VarCorvelSlice`], [`MultiFieldsULE`](ule::MultiFieldsULE)).
+//! - Optional values: `Option<T>` has the ULE form [`OptionULE`](ule::OptionULE) (a
+//!   presence byte, then the value, or zeros for `None`), and
+//!   [`OptionVarULE<V>`](ule::OptionVarULE) holds an optional unsized value.
 //! - [`EncodeAsVarULE`](ule::EncodeAsVarULE): a value that can be written as the bytes of a
 //!   [`VarULE`](ule::VarULE) type.
 //!
@@ -41,6 +44,12 @@
 //! With the default feature `derive`, the macros `#[derive(ULE)]`, `#[derive(VarULE)]`,
 //! `#[make_ule(Name)]` and `#[make_varule(Name)]` are re-exported; the feature `serde`
 //! adds `Serialize` and `Deserialize` for the containers.
+//!
+//! To see what a macro writes for your types, run `corvel-expand` over the file: it runs the
+//! macros without the compiler and prints their output, readable or as tokens, with the
+//! errors they report (`cargo install --path tools/corvel-expand` in a checkout of this
+//! repository, then `corvel-expand src/lib.rs`, or `corvel-expand --item Person src/lib.rs`
+//! for one item).
 //!
 //! # Untrusted input
 //!
@@ -77,6 +86,8 @@ extern crate alloc;
 // user's scope can stand in for it; this makes that path work inside the runtime as well.
 extern crate self as corvel;
 
+#[macro_use]
+mod macros;
 pub mod maps;
 pub mod ule;
 pub mod vecs;

@@ -16,7 +16,7 @@ use core::marker::PhantomData;
 use serde::de::{self, Deserialize, Deserializer, SeqAccess, Visitor};
 use serde::ser::{Serialize, Serializer};
 
-use crate::ule::{try_encode_varule_to_box, AsULE, EncodeAsVarULE, UleError, VarULE};
+use crate::ule::{try_encode_varule_to_box, AsULE, EncodeAsVarULE, OptionVarULE, UleError, VarULE};
 use crate::vecs::VarCorvelFormat;
 use crate::{Corvel, CorvelSlice, VarCorvel, VarCorvelCow, VarCorvelSlice};
 
@@ -298,6 +298,56 @@ where
             try_encode_varule_to_box(&elements).map_err(de::Error::custom)
         } else {
             deserialize_boxed(deserializer)
+        }
+    }
+}
+
+impl<V: VarULE + ?Sized + Serialize> Serialize for OptionVarULE<V> {
+    fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
+        if serializer.is_human_readable() {
+            self.get().serialize(serializer)
+        } else {
+            serializer.serialize_bytes(self.as_bytes())
+        }
+    }
+}
+
+impl<'de, V> Deserialize<'de> for Box<OptionVarULE<V>>
+where
+    V: VarULE + ?Sized,
+    Box<V>: Deserialize<'de> + EncodeAsVarULE<V>,
+{
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            let value = Option::<Box<V>>::deserialize(deserializer)?;
+            try_encode_varule_to_box(&value).map_err(de::Error::custom)
+        } else {
+            deserialize_boxed(deserializer)
+        }
+    }
+}
+
+impl<'de: 'a, 'a, V: VarULE + ?Sized> FromRawBytes<'de> for &'a OptionVarULE<V> {
+    const EXPECTING: &'static str = "the borrowed bytes of an OptionVarULE";
+
+    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
+        OptionVarULE::parse_bytes(bytes)
+    }
+
+    fn from_copied(_: &[u8]) -> Result<Self, UleError> {
+        Err(UleError::parse::<Self>())
+    }
+}
+
+/// Deserializes only from formats that lend their input; a human-readable one fails.
+impl<'de: 'a, 'a, V: VarULE + ?Sized> Deserialize<'de> for &'a OptionVarULE<V> {
+    fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
+        if deserializer.is_human_readable() {
+            Err(de::Error::custom(
+                "&OptionVarULE can only deserialize in zero-copy ways",
+            ))
+        } else {
+            deserialize_raw(deserializer)
         }
     }
 }

@@ -267,11 +267,15 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
         vec!["x".repeat(len); count]
     }
 
-    let cases: [(&str, Build, Result<usize, &str>); 12] = [
+    /// The encoded length, or the start of the error's text and the name of the `try_`
+    /// constructor that the panic names.
+    type Expected = Result<usize, (&'static str, &'static str)>;
+    let cases: [(&str, Build, Expected); 12] = [
         (
             "256 elements behind a one-byte index",
             |f| strs::<Index8>(&n(256, 0), f),
-            Err("element count of 256 does not fit the Index8 index format (at most 255)"),
+            Err(("element count of 256 does not fit the Index8 index format (at most 255); use a wider \
+                 format: `VarCorvel<T, corvel::vecs::Index32>` in place of `VarCorvel<T, Index8>`", "VarCorvel::try_from_elements")),
         ),
         (
             "255 elements fit it",
@@ -281,17 +285,18 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
         (
             "256 bytes of data behind a one-byte index",
             |f| strs::<Index8>(&n(2, 128), f),
-            Err("data length of 256 does not fit the Index8 index format (at most 255)"),
+            Err(("data length of 256 does not fit the Index8 index format (at most 255)", "VarCorvel::try_from_elements")),
         ),
         (
             "65 536 elements behind the default index",
             |f| strs::<Index16>(&n(65_536, 0), f),
-            Err("element count of 65536 does not fit the Index16 index format (at most 65535)"),
+            Err(("element count of 65536 does not fit the Index16 index format (at most 65535)", "VarCorvel::try_from_elements")),
         ),
         (
             "70 000 bytes of data behind the default index",
             |f| strs::<Index16>(&n(1, 70_000), f),
-            Err("data length of 70000 does not fit the Index16 index format (at most 65535)"),
+            Err(("data length of 70000 does not fit the Index16 index format (at most 65535); use a \
+                 wider format: `VarCorvel<T, corvel::vecs::Index32>` in place of `VarCorvel<T>`", "VarCorvel::try_from_elements")),
         ),
         (
             "65 535 bytes fit it",
@@ -306,12 +311,14 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
         (
             "an inner vector that does not fit, inside one that does",
             |f| cow::<VarCorvelSlice<VarCorvelSlice<str, Index8>>, _>(&[n(256, 0)][..], f),
-            Err("element count of 256 does not fit the Index8 index format"),
+            Err(("element count of 256 does not fit the Index8 index format", "VarCorvelCow::try_from_encodeable")),
         ),
         (
             "fields that do not fit a multi-field tail together",
             |f| multi::<2, Index16>([70_000, 0], f),
-            Err("data length of 70000 does not fit the Index16 index format"),
+            Err(("data length of 70000 does not fit the Index16 index format (at most 65535); use a \
+                 wider format: `#[corvel::format(corvel::vecs::Index32)]` on the `#[make_varule]` \
+                 struct", "MultiFieldsULE::try_compute_encoded_len_for")),
         ),
         (
             "fields that fit it",
@@ -321,7 +328,7 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
         (
             "a vector whose encoded length overflows usize",
             |f| cow::<CorvelSlice<Nothing>, _>(nothings(usize::MAX / 2), f),
-            Err("encoded length overflows usize"),
+            Err(("encoded length overflows usize", "VarCorvelCow::try_from_encodeable")),
         ),
         (
             "elements whose total length overflows usize",
@@ -329,7 +336,7 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
                 let half = nothings(usize::MAX / 6 + 1);
                 cow::<VarCorvelSlice<CorvelSlice<Nothing>, Index32>, _>(&[half, half][..], f)
             },
-            Err("data length overflows usize"),
+            Err(("data length overflows usize", "VarCorvelCow::try_from_encodeable")),
         ),
     ];
     for (what, build, expected) in cases {
@@ -339,12 +346,20 @@ fn values_that_do_not_fit_are_refused_before_anything_is_written() {
                 assert_eq!(fallible, Ok(len), "{what}");
                 assert_eq!(build(false), Ok(len), "{what}");
             }
-            Err(message) => {
+            Err((message, fallible_name)) => {
                 let error = fallible.expect_err(what);
                 assert!(error.starts_with(message), "{what}: {error}");
+                // The panic has the error's text and names the constructor that returns it.
                 let panic = std::panic::catch_unwind(|| build(false)).expect_err(what);
                 let text = panic.downcast_ref::<String>().map_or("", String::as_str);
-                assert_eq!(text, format!("corvel: {error}"), "{what}");
+                assert_eq!(
+                    text,
+                    format!(
+                        "corvel: {error}; or build it with `{fallible_name}`, which returns this \
+                         as an error"
+                    ),
+                    "{what}"
+                );
             }
         }
     }

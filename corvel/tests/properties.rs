@@ -5,7 +5,7 @@
 use std::fmt::Debug;
 use std::marker::PhantomData;
 
-use corvel::ule::{encode_varule_to_box, AsULE, MultiFieldsULE, RawBytesULE, VarULE};
+use corvel::ule::{encode_varule_to_box, AsULE, MultiFieldsULE, OptionVarULE, RawBytesULE, VarULE};
 use corvel::vecs::{Index16, Index32, Index8, VarCorvelFormat};
 use corvel::{Corvel, CorvelSlice, VarCorvel, VarCorvelSlice};
 use quickcheck::{Arbitrary, Gen, QuickCheck, TestResult};
@@ -439,4 +439,134 @@ fn float_slices_compare_as_their_bytes() {
         .tests(TESTS)
         .gen(Gen::new(4))
         .quickcheck(consistent as fn(Vec<Vec<Float>>) -> TestResult);
+}
+
+/// A `#[make_ule]` struct and enum to hold in options. The enum has no discriminant 0, so
+/// the zeros of a `None` are not a valid value of it.
+#[corvel::make_ule(StampULE)]
+#[derive(Copy, Clone, Debug, PartialEq, Eq, PartialOrd, Ord)]
+struct Stamp {
+    day: u16,
+    tick: u8,
+}
+
+#[corvel::make_ule(LevelULE)]
+#[repr(u8)]
+#[derive(Copy, Clone, Debug, PartialEq, Eq, PartialOrd, Ord)]
+enum Level {
+    Low = 3,
+    High = 200,
+}
+
+/// A record with optional fields of every kind of sized type: a number, a `char`, a
+/// `bool`, an array, and `#[make_ule]` types.
+#[corvel::make_ule(ReadingULE)]
+#[derive(Copy, Clone, Debug, PartialEq, Eq, PartialOrd, Ord)]
+struct Reading {
+    id: u32,
+    value: Option<i16>,
+    unit: Option<char>,
+    ok: Option<bool>,
+    pair: Option<[u8; 2]>,
+    at: Option<Stamp>,
+    level: Option<Level>,
+}
+
+impl Arbitrary for Reading {
+    fn arbitrary(g: &mut Gen) -> Self {
+        let stamp = |g: &mut Gen| Stamp {
+            day: u16::arbitrary(g),
+            tick: u8::arbitrary(g),
+        };
+        let level = |g: &mut Gen| *g.choose(&[Level::Low, Level::High]).unwrap();
+        Reading {
+            id: u32::arbitrary(g),
+            value: Arbitrary::arbitrary(g),
+            unit: Arbitrary::arbitrary(g),
+            ok: Arbitrary::arbitrary(g),
+            pair: bool::arbitrary(g).then(|| [u8::arbitrary(g), u8::arbitrary(g)]),
+            at: bool::arbitrary(g).then(|| stamp(g)),
+            level: bool::arbitrary(g).then(|| level(g)),
+        }
+    }
+}
+
+#[test]
+fn optional_sized_values() {
+    check::<Fixed<Option<u32>>>();
+    check::<Fixed<Option<char>>>();
+    check::<Fixed<Option<bool>>>();
+    check::<Fixed<Option<i64>>>();
+    check::<Fixed<Option<Option<u8>>>>();
+    check::<Fixed<Reading>>();
+    check::<UleSlice<Option<char>>>();
+}
+
+/// The unaligned options order and compare as the options do.
+#[test]
+fn optional_sized_values_compare_as_options() {
+    fn agree<T: AsULE + Ord>(a: Option<T>, b: Option<T>) -> bool
+    where
+        T::ULE: Ord,
+    {
+        let (x, y) = (a.to_unaligned(), b.to_unaligned());
+        x.cmp(&y) == a.cmp(&b) && (x == y) == (a == b)
+    }
+    let qc = || QuickCheck::new().tests(TESTS);
+    qc().quickcheck(agree::<char> as fn(Option<char>, Option<char>) -> bool);
+    qc().quickcheck(agree::<bool> as fn(Option<bool>, Option<bool>) -> bool);
+}
+
+/// One optional string, as `OptionVarULE<str>`.
+struct OptionalStr;
+
+impl Format for OptionalStr {
+    type Value = Option<String>;
+    fn encode(value: &Option<String>) -> Vec<u8> {
+        encode_varule_to_box::<_, OptionVarULE<str>>(value)
+            .as_bytes()
+            .to_vec()
+    }
+    fn decode(bytes: &[u8]) -> Option<Option<String>> {
+        let parsed = OptionVarULE::<str>::parse_bytes(bytes).ok()?;
+        Some(parsed.get().map(String::from))
+    }
+}
+
+/// Optional `u16` lists as the elements of a vector, as `OptionVarULE<CorvelSlice<u16>>`.
+struct OptionalLists<F>(PhantomData<F>);
+
+impl<F: VarCorvelFormat> Format for OptionalLists<F> {
+    type Value = Vec<Option<Vec<u16>>>;
+    fn fits(value: &Self::Value) -> bool {
+        let lengths = value
+            .iter()
+            .map(|v| 1 + v.as_ref().map_or(0, |v| 2 * v.len()));
+        fits_format::<F>(lengths, value.len())
+    }
+    fn encode(value: &Self::Value) -> Vec<u8> {
+        VarCorvel::<OptionVarULE<CorvelSlice<u16>>, F>::from(value)
+            .as_bytes()
+            .to_vec()
+    }
+    fn try_encode(value: &Self::Value) -> Option<Vec<u8>> {
+        let v = VarCorvel::<OptionVarULE<CorvelSlice<u16>>, F>::try_from_elements(value).ok()?;
+        Some(v.as_bytes().to_vec())
+    }
+    fn decode(bytes: &[u8]) -> Option<Self::Value> {
+        let slice = VarCorvelSlice::<OptionVarULE<CorvelSlice<u16>>, F>::parse_bytes(bytes).ok()?;
+        Some(
+            slice
+                .iter()
+                .map(|o| o.get().map(CorvelSlice::to_vec))
+                .collect(),
+        )
+    }
+}
+
+#[test]
+fn optional_unsized_values() {
+    check::<OptionalStr>();
+    check::<OptionalLists<Index8>>();
+    check::<OptionalLists<Index16>>();
 }

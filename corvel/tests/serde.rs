@@ -314,3 +314,43 @@ fn boxed_slices_and_maps_deserialize_from_every_kind_of_input() {
         nested
     );
 }
+
+#[test]
+fn optional_values_serialize_as_options() {
+    use corvel::ule::{encode_varule_to_box, OptionVarULE};
+
+    let numbers: Corvel<Option<u32>> = Corvel::from([Some(7u32), None]);
+    let json = serde_json::to_string(&numbers).unwrap();
+    assert_eq!(json, "[7,null]");
+    assert_eq!(
+        serde_json::from_str::<Corvel<Option<u32>>>(&json).unwrap(),
+        numbers
+    );
+    let bytes = bincode::serialize(&numbers).unwrap();
+    let back: Corvel<Option<u32>> = bincode::deserialize(&bytes).unwrap();
+    assert!(!back.is_owned() && back == numbers);
+
+    let names: VarCorvel<OptionVarULE<str>> = VarCorvel::from(&[Some("ab"), None][..]);
+    let json = serde_json::to_string(&names).unwrap();
+    assert_eq!(json, r#"["ab",null]"#);
+    assert_eq!(
+        serde_json::from_str::<VarCorvel<OptionVarULE<str>>>(&json).unwrap(),
+        names
+    );
+    let bytes = bincode::serialize(&names).unwrap();
+    let back: VarCorvel<OptionVarULE<str>> = bincode::deserialize(&bytes).unwrap();
+    assert!(!back.is_owned() && back == names);
+
+    let one: Box<OptionVarULE<str>> = encode_varule_to_box(&Some("x"));
+    let bytes = bincode::serialize(&*one).unwrap();
+    let borrowed: &OptionVarULE<str> = bincode::deserialize(&bytes).unwrap();
+    assert_eq!(borrowed.get(), Some("x"));
+    let boxed: Box<OptionVarULE<str>> = serde_json::from_str("null").unwrap();
+    assert!(boxed.is_none());
+    // A `None` with bytes after it, and a present string that is not UTF-8.
+    let raw = |bytes: &[u8]| bincode::serialize(&Bytes(bytes)).unwrap();
+    assert!(bincode::deserialize::<Corvel<Option<u8>>>(&raw(&[0, 1])).is_err());
+    for bad in [&[0u8, 1][..], &[1, 0xff]] {
+        assert!(bincode::deserialize::<Box<OptionVarULE<str>>>(&raw(bad)).is_err());
+    }
+}

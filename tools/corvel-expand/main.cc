@@ -28,6 +28,7 @@ using corvel::syntax::SourcePos;
 using corvel::syntax::Span;
 using corvel::syntax::SpanId;
 using corvel::syntax::Token;
+using corvel::syntax::TokenIndex;
 using corvel::syntax::TokenKind;
 using corvel::syntax::TokenRange;
 using corvel::syntax::TokenStream;
@@ -83,17 +84,17 @@ struct Invocation {
 };
 
 // Index just past the token tree starting at `i`.
-std::uint32_t tree_end(const TokenStream& t, std::uint32_t i) {
+TokenIndex tree_end(const TokenStream& t, TokenIndex i) {
   return t[i].is_open() ? t[i].partner + 1 : i + 1;
 }
 
 // The last path segment of the attribute starting at `hash` (`#` `[` path ...), or empty;
 // `*args` is set to the index just past the path.
-std::string_view attribute_name(const TokenStream& t, std::uint32_t hash, std::uint32_t* args) {
-  std::uint32_t open = hash + 1;
-  std::uint32_t close = t[open].partner;
+std::string_view attribute_name(const TokenStream& t, TokenIndex hash, TokenIndex* args) {
+  TokenIndex open = hash + 1;
+  TokenIndex close = t[open].partner;
   std::string_view last;
-  std::uint32_t i = open + 1;
+  TokenIndex i = open + 1;
   while (i < close) {
     if (t[i].is_ident()) {
       last = t[i].text;
@@ -110,10 +111,10 @@ std::string_view attribute_name(const TokenStream& t, std::uint32_t hash, std::u
 
 // The index of `name` as the last segment of a path in the `#[derive(...)]` list whose
 // group opens at `open`, if it is there.
-std::optional<std::uint32_t> derive_entry(const TokenStream& t, std::uint32_t open,
-                                          std::string_view name) {
+std::optional<TokenIndex> derive_entry(const TokenStream& t, TokenIndex open,
+                                       std::string_view name) {
   if (!t[open].is_open(Delimiter::Paren)) return std::nullopt;
-  for (std::uint32_t i = open + 1; i < t[open].partner; ++i) {
+  for (TokenIndex i = open + 1; i < t[open].partner; ++i) {
     if (!t[i].is_ident(name)) continue;
     if (i + 1 == t[open].partner || t[i + 1].is_punct(',')) return i;
   }
@@ -142,10 +143,10 @@ TokenStream copy_without(const TokenStream& t, TokenRange range, TokenRange skip
 // (the `;` after it then reads as an empty item).
 void find_invocations(const TokenStream& t, TokenRange level, const Options& options,
                       std::vector<Invocation>& found) {
-  std::uint32_t i = level.begin;
+  TokenIndex i = level.begin;
   while (i < level.end) {
-    std::uint32_t item_begin = i;
-    std::vector<std::uint32_t> attrs;
+    TokenIndex item_begin = i;
+    std::vector<TokenIndex> attrs;
     while (i + 1 < level.end && t[i].is_punct('#') && t[i + 1].is_open(Delimiter::Bracket)) {
       attrs.push_back(i);
       i = t[i + 1].partner + 1;
@@ -155,9 +156,9 @@ void find_invocations(const TokenStream& t, TokenRange level, const Options& opt
       i = i + 2 < level.end ? tree_end(t, i + 2) : level.end;
       continue;
     }
-    std::uint32_t end = i;
-    std::optional<std::uint32_t> name;
-    std::optional<std::uint32_t> module_body;
+    TokenIndex end = i;
+    std::optional<TokenIndex> name;
+    std::optional<TokenIndex> module_body;
     bool is_mod = false;
     while (end < level.end) {
       const Token& tok = t[end];
@@ -186,8 +187,8 @@ void find_invocations(const TokenStream& t, TokenRange level, const Options& opt
 
     // Attribute macros run first, the outermost first; their output replaces the item.
     std::optional<Invocation> attribute_macro;
-    for (std::uint32_t hash : attrs) {
-      std::uint32_t args = 0;
+    for (TokenIndex hash : attrs) {
+      TokenIndex args;
       std::string_view attr = attribute_name(t, hash, &args);
       const corvel::lib::MacroInfo* macro = attribute_macro_named(attr);
       if (macro == nullptr) continue;
@@ -212,14 +213,14 @@ void find_invocations(const TokenStream& t, TokenRange level, const Options& opt
       continue;
     }
     if (!wanted) continue;
-    for (std::uint32_t hash : attrs) {
-      std::uint32_t args = 0;
+    for (TokenIndex hash : attrs) {
+      TokenIndex args;
       if (attribute_name(t, hash, &args) != "derive") continue;
       TokenRange whole{hash, t[hash + 1].partner + 1};
       for (const corvel::lib::MacroInfo& derive : corvel::lib::kMacros) {
         if (derive.form != corvel::lib::MacroForm::Derive) continue;
         std::string_view word = derive.name;
-        std::optional<std::uint32_t> entry = derive_entry(t, args, word);
+        std::optional<TokenIndex> entry = derive_entry(t, args, word);
         if (!entry) continue;
         found.push_back(Invocation{derive.macro,
                                    "#[derive(" + std::string(word) + ")]",

@@ -112,14 +112,15 @@ namespace {
 // Whether the invisible group opening at `open` must keep its grouping as parentheses:
 // when the parser did not decide, grouping is kept unless the content is one token tree, a
 // lifetime, or a visibility or attribute (where parentheses would not parse).
-bool keeps_parens(const syntax::TokenStream& tokens, std::uint32_t open) {
+bool keeps_parens(const syntax::TokenStream& tokens, syntax::TokenIndex open) {
   const syntax::Token& t = tokens[open];
   if (t.none_as_parens) return true;
   if (t.none_flatten) return false;
-  std::uint32_t first = open + 1;
-  std::uint32_t close = t.partner;
+  const syntax::TokenIndex first = open + 1;
+  const syntax::TokenIndex close = t.partner;
   if (first >= close) return false;
-  std::uint32_t first_end = tokens[first].is_open() ? tokens[first].partner + 1 : first + 1;
+  const syntax::TokenIndex first_end =
+      tokens[first].is_open() ? tokens[first].partner + 1 : first + 1;
   if (first_end == close) return false;
   if (tokens[first].is_punct('\'') && first + 2 == close) return false;
   if (tokens[first].is_ident("pub") || tokens[first].is_punct('#')) return false;
@@ -129,11 +130,11 @@ bool keeps_parens(const syntax::TokenStream& tokens, std::uint32_t open) {
 // Writes to `w` the record of `tokens[index]` as the host gets it, except that `text_offset`
 // is `index` (whose token has the text), not an offset into a text blob. False, with `w`
 // unspecified, for the records of an invisible group that is dropped around its content.
-inline bool record_of(const syntax::TokenStream& tokens, std::uint32_t index, CvToken* w) {
+inline bool record_of(const syntax::TokenStream& tokens, syntax::TokenIndex index, CvToken* w) {
   const syntax::Token& t = tokens[index];
   *w = CvToken{};
   w->span = t.span;
-  w->text_offset = index;
+  w->text_offset = index.value;
   w->text_len = static_cast<std::uint32_t>(t.text.size());
   switch (t.kind) {
     case syntax::TokenKind::Ident: w->kind = CV_TOKEN_IDENT; break;
@@ -147,7 +148,7 @@ inline bool record_of(const syntax::TokenStream& tokens, std::uint32_t index, Cv
       w->kind = t.kind == syntax::TokenKind::Open ? CV_TOKEN_OPEN : CV_TOKEN_CLOSE;
       if (t.delim == syntax::Delimiter::None) {
         // A close decides as its open did; every close's partner is its open.
-        std::uint32_t open = t.kind == syntax::TokenKind::Open ? index : t.partner;
+        const syntax::TokenIndex open = t.kind == syntax::TokenKind::Open ? index : t.partner;
         bool parens = open <= index && tokens[open].is_open(syntax::Delimiter::None) &&
                       keeps_parens(tokens, open);
         if (!parens) return false;
@@ -167,7 +168,7 @@ EncodedStream encode(const syntax::TokenStream& tokens) {
   EncodedStream out;
   out.tokens.resize(tokens.size());
   CvToken* w = out.tokens.data();
-  for (std::uint32_t index = 0; index < tokens.size(); ++index) {
+  for (syntax::TokenIndex index{0}; index < tokens.end(); ++index) {
     if (record_of(tokens, index, w)) ++w;
   }
   out.tokens.resize(static_cast<std::size_t>(w - out.tokens.data()));
@@ -452,7 +453,7 @@ HostStream to_host(const syntax::TokenStream& tokens) {
   std::uint32_t built = 0;
   bool matched = true;
   std::uint32_t first = n;
-  for (std::uint32_t index = n; index-- > 0;) {
+  for (syntax::TokenIndex index = tokens.end(); index-- > syntax::TokenIndex{0};) {
     CvToken* w = &records[first - 1];
     if (!record_of(tokens, index, w)) continue;
     --first;

@@ -1,4 +1,4 @@
-// entry_points.cc — the four macros: parse the item (and argument), call the generator.
+// entry_points.cc — the macros: parse the item (and argument), call the generator.
 #include "lib/entry_points.h"
 
 #include <optional>
@@ -18,25 +18,43 @@ namespace corvel::lib {
 
 namespace {
 
+// A macro's generator, given the parsed item and, for an attribute macro, the companion's
+// name that its argument gives (null for a derive).
+using Generator = syntax::TokenStream (*)(syntax::Item item, const syntax::Token* name);
+
+struct GeneratorRow {
+  Macro macro;
+  Generator generate;
+};
+
+constexpr GeneratorRow kGenerators[] = {
+    {Macro::UleDerive,
+     [](syntax::Item item, const syntax::Token*) { return ule::derive_impl(item); }},
+    {Macro::VarUleDerive,
+     [](syntax::Item item, const syntax::Token*) {
+       return varule::derive_impl(item, std::nullopt);
+     }},
+    {Macro::MakeUle,
+     [](syntax::Item item, const syntax::Token* name) {
+       return make_ule::make_ule_impl(*name, std::move(item));
+     }},
+    {Macro::MakeVarUle,
+     [](syntax::Item item, const syntax::Token* name) {
+       return make_varule::make_varule_impl(*name, std::move(item));
+     }},
+};
+static_assert(lists_every_macro(kGenerators),
+              "kGenerators needs a row for each macro of abi/corvel_abi.def, in its order");
+
 syntax::TokenStream generate(Macro macro, syntax::TokenStream argument, syntax::TokenStream item) {
   // The item is parsed first: on an unparsable item the argument is not looked at.
   syntax::Result<syntax::Item> parsed = syntax::parse_item(std::move(item));
   if (!parsed.ok()) return syntax::to_compile_error(parsed.error());
-  switch (macro) {
-    case Macro::UleDerive: return ule::derive_impl(parsed.value());
-    case Macro::VarUleDerive: return varule::derive_impl(parsed.value(), std::nullopt);
-    case Macro::MakeUle:
-    case Macro::MakeVarUle: {
-      syntax::Result<syntax::TokenIndex> name = syntax::parse_ident(argument);
-      if (!name.ok()) return syntax::to_compile_error(name.error());
-      const syntax::Token& ule_name = argument[name.value()];
-      if (macro == Macro::MakeUle) {
-        return make_ule::make_ule_impl(ule_name, std::move(parsed.value()));
-      }
-      return make_varule::make_varule_impl(ule_name, std::move(parsed.value()));
-    }
-  }
-  return {};
+  const Generator generator = kGenerators[static_cast<std::uint32_t>(macro)].generate;
+  if (info(macro).form == MacroForm::Derive) return generator(std::move(parsed.value()), nullptr);
+  syntax::Result<syntax::TokenIndex> name = syntax::parse_ident(argument);
+  if (!name.ok()) return syntax::to_compile_error(name.error());
+  return generator(std::move(parsed.value()), &argument[name.value()]);
 }
 
 }  // namespace

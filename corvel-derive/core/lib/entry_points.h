@@ -1,7 +1,9 @@
 // entry_points.h — the macros: parse the input, dispatch to the generator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 #include "syntax/token.h"
@@ -29,6 +31,30 @@ inline constexpr MacroInfo kMacros[] = {
 #define CV_ABI_MACRO(name, value, kind, form, text) {Macro::kind, MacroForm::form, text},
 #include "abi/corvel_abi.def"
 };
+
+/// The row of `macro` in `kMacros`.
+constexpr const MacroInfo& info(Macro macro) { return kMacros[static_cast<std::uint32_t>(macro)]; }
+
+/// Whether `rows`, a table with a row per macro that names it in `macro`, lists every macro
+/// of abi/corvel_abi.def once and in its order. Each table of that kind asserts it as it
+/// compiles, so that a macro it misses is a compile error in every build.
+template <class Row, std::size_t N>
+consteval bool lists_every_macro(const Row (&rows)[N]) {
+  if (N != std::size(kMacros)) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].macro != kMacros[i].macro) return false;
+  }
+  return true;
+}
+
+static_assert(
+    [] {
+      for (std::uint32_t i = 0; i < std::size(kMacros); ++i) {
+        if (static_cast<std::uint32_t>(kMacros[i].macro) != i) return false;
+      }
+      return true;
+    }(),
+    "abi/corvel_abi.def numbers its macros 0, 1, 2, .. in the order of its rows");
 
 /// Runs one macro on already-decoded token streams (`argument` is ignored by derives).
 /// Returns the generator's output, or one compile-error invocation when the item or the

@@ -40,7 +40,7 @@ bool is_conditional(const syntax::Item& item, const syntax::Attribute& attr) {
     return false;
   }
   const syntax::TokenStream& tokens = item.tokens;
-  std::uint32_t i = attr.args.begin;
+  syntax::TokenIndex i = attr.args.begin;
   // Skip the predicate: everything up to the first comma outside a group.
   while (i < attr.args.end && !tokens[i].is_punct(',')) {
     i = tokens[i].is_open() ? tokens[i].partner + 1 : i + 1;

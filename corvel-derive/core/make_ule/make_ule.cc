@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,25 @@ void append_as_ule_impl(TokenStream& out, const Token& name, const Token& ule_na
                            {"from_fields", from_fields}});
 }
 
+// The first reason of ours that no companion can be written, if there is one: it would be
+// named like the item, or a field can never have an unaligned form (pointer-sized, holding a
+// variable amount of data) or its type says `Self`.
+syntax::Result<void> storable(const syntax::Item& item, const Token& ule_name) {
+  constexpr std::string_view kMacro = "#[make_ule]";
+  if (auto checked = utils::companion_named_like_item(item, ule_name, kMacro); !checked) {
+    return checked;
+  }
+  for (const syntax::Field& field : item.fields.fields) {
+    if (auto checked = utils::pointer_sized_field(item, field.ty, kMacro); !checked) return checked;
+    if (auto checked = utils::self_in_field_type(item, field.ty, kMacro); !checked) return checked;
+    if (utils::has_variable_size(item, field.ty)) {
+      return syntax::Error{std::string(messages::kVariableSizeField),
+                           item.span_of(item.type(field.ty).tokens)};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 void append_hash_impl(TokenStream& out, const Token& ule_name) {
@@ -170,17 +190,12 @@ TokenStream make_ule_impl(const Token& ule_name, syntax::Item item) {
       utils::extract_attributes_common(item, item_span, /*for_varule=*/false);
   if (!attrs) return syntax::to_compile_error(attrs.error());
 
-  // A field that can never have an unaligned form, or whose type says `Self`, is reported
-  // alone: the struct is printed back, but no impl that would only repeat the error at the
-  // attribute.
-  for (const syntax::Field& field : item.fields.fields) {
-    std::optional<syntax::Error> error = utils::pointer_sized_field(item, field.ty, "#[make_ule]");
-    if (!error) error = utils::self_in_field_type(item, field.ty, "#[make_ule]");
-    if (error) {
-      TokenStream out = item.print();
-      syntax::append_compile_error(out, *error);
-      return out;
-    }
+  // Reported alone: the struct is printed back, but no impl that would only repeat the error
+  // wherever it names the companion or the field's type.
+  if (syntax::Result<void> checked = storable(item, ule_name); !checked) {
+    TokenStream out = item.print();
+    syntax::append_compile_error(out, checked.error());
+    return out;
   }
 
   const Token& name = item.name_token();

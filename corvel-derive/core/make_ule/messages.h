@@ -7,6 +7,5 @@ namespace corvel::make_ule::messages {
 
 #define CORVEL_MESSAGE(name, checked_by, text) inline constexpr std::string_view name = text;
 #include "make_ule/messages.def"
-#undef CORVEL_MESSAGE
 
 }  // namespace corvel::make_ule::messages

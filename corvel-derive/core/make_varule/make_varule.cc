@@ -1,6 +1,8 @@
 // make_varule.cc — the #[make_varule] driver: checks, the companion struct, the output order.
 #include "make_varule/make_varule.h"
 
+#include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@
 #include "utils/attrs.h"
 #include "utils/field_types.h"
 #include "utils/fields.h"
+#include "utils/message.h"
 #include "utils/repr.h"
 #include "varule/varule.h"
 
@@ -47,39 +50,93 @@ std::size_t lifetime_count(const syntax::Generics& generics) {
 // The struct split into the fields stored as ULE values and those forming the tail.
 struct SplitFields {
   std::vector<FieldInfo> sized;
+  // Why each sized field is not unsized, in the order of `sized`.
+  std::vector<std::string> sized_reasons;
   std::vector<UnsizedField> unsized;
   // Why the last field is not unsized, when it is not.
   std::string last_message;
 };
 
-// The first field type that could never compile in the output, refused at that field: a
-// pointer-sized integer, a sized field that borrows, a slice of wide primitives in place.
-std::optional<Error> unstorable_field(const Item& item, const SplitFields& split) {
+// A sized field whose type is one of the unsized forms written with a path
+// (`corvel::Corvel<'a, u32>`): the classification only knows their names written alone.
+syntax::Result<void> unsized_form_with_path(const Item& item, syntax::TypeId ty) {
+  const syntax::TypeNode& node = item.type(ty);
+  if (node.kind != syntax::TypeNode::Kind::Path || node.qualified || node.segments.size() < 2) {
+    return {};
+  }
+  const std::string_view last = item.tok(node.segments.back().ident).text;
+  constexpr std::array<std::string_view, 7> kForms = {
+      "Cow", "VarCorvelCow", "Corvel", "VarCorvel", "String", "Vec", "Box"};
+  if (std::find(kForms.begin(), kForms.end(), last) == kForms.end()) return {};
+  std::string path = node.leading_colon ? "::" : "";
+  for (std::size_t i = 0; i < node.segments.size(); ++i) {
+    if (i > 0) path += "::";
+    path += item.tok(node.segments[i].ident).text;
+  }
+  return Error{utils::fill(messages::kUnsizedWithPath, {last, last, path}),
+               item.span_of(node.tokens)};
+}
+
+// The element type of the list a field stores in place (the `[T]` of a `Vec<T>`, `Box<[T]>`,
+// `Cow<'a, [T]>` or `&'a [T]`), or `kNoType`.
+syntax::TypeId in_place_element(const UnsizedField& field) {
+  switch (field.kind.tag) {
+    case UnsizedFieldKind::Tag::Cow:
+    case UnsizedFieldKind::Tag::VarCorvelCow:
+    case UnsizedFieldKind::Tag::Growable:
+    case UnsizedFieldKind::Tag::Boxed:
+    case UnsizedFieldKind::Tag::Ref:
+      if (field.kind.own.kind == OwnULETy::Kind::Slice) return field.kind.own.elem.id;
+      return syntax::kNoType;
+    case UnsizedFieldKind::Tag::Corvel:
+    case UnsizedFieldKind::Tag::VarCorvel:
+    case UnsizedFieldKind::Tag::Custom: return syntax::kNoType;
+  }
+  return syntax::kNoType;
+}
+
+// The elements of a list of fixed-size values (in place, or unaligned in a `Corvel`), when
+// each holds a variable amount of data.
+syntax::Result<void> variable_size_elements(const Item& item, const UnsizedField& field) {
+  const syntax::TypeId elem =
+      field.kind.tag == UnsizedFieldKind::Tag::Corvel ? field.kind.ty.id : in_place_element(field);
+  if (elem == syntax::kNoType || !utils::has_variable_size(item, elem)) return {};
+  return Error{std::string(messages::kVariableSizeElements),
+               item.span_of(item.type(field.field.field->ty).tokens)};
+}
+
+// The first reason of ours that the output could never compile, if there is one, refused
+// where it lies: a
+// companion named like the item, `Self` in a field type, a sized field that is pointer-sized,
+// that looks unsized but is not one of the forms (or names one through a path), or that
+// borrows, a list of variable-size elements or of wide primitives stored in place.
+syntax::Result<void> storable_fields(const Item& item, const Token& ule_name,
+                                     const SplitFields& split) {
   constexpr std::string_view kMacro = "#[make_varule]";
-  if (auto error = utils::self_in_any_field(item, kMacro)) return error;
-  for (const FieldInfo& sized : split.sized) {
-    if (auto error = utils::pointer_sized_field(item, sized.field->ty, kMacro)) return error;
-    if (auto error = utils::borrowing_sized_field(item, sized.field->ty, kMacro)) return error;
+  if (auto checked = utils::companion_named_like_item(item, ule_name, kMacro); !checked) {
+    return checked;
+  }
+  if (auto checked = utils::self_in_any_field(item, kMacro); !checked) return checked;
+  for (std::size_t i = 0; i < split.sized.size(); ++i) {
+    const syntax::TypeId ty = split.sized[i].field->ty;
+    if (auto checked = utils::pointer_sized_field(item, ty, kMacro); !checked) return checked;
+    if (auto checked = unsized_form_with_path(item, ty); !checked) return checked;
+    if (utils::has_variable_size(item, ty)) {
+      return Error{utils::fill(messages::kNotUnsizedForm, {split.sized_reasons[i]}),
+                   item.span_of(item.type(ty).tokens)};
+    }
+    if (auto checked = utils::borrowing_sized_field(item, ty, kMacro); !checked) return checked;
   }
   for (const UnsizedField& field : split.unsized) {
-    switch (field.kind.tag) {
-      case UnsizedFieldKind::Tag::Cow:
-      case UnsizedFieldKind::Tag::VarCorvelCow:
-      case UnsizedFieldKind::Tag::Growable:
-      case UnsizedFieldKind::Tag::Boxed:
-      case UnsizedFieldKind::Tag::Ref:
-        if (field.kind.own.kind != OwnULETy::Kind::Slice) continue;
-        if (auto error = utils::wide_slice_element(item, field.field.field->ty,
-                                                   field.kind.own.elem.id, kMacro)) {
-          return error;
-        }
-        continue;
-      case UnsizedFieldKind::Tag::Corvel:
-      case UnsizedFieldKind::Tag::VarCorvel:
-      case UnsizedFieldKind::Tag::Custom: continue;
+    if (auto checked = variable_size_elements(item, field); !checked) return checked;
+    const syntax::TypeId elem = in_place_element(field);
+    if (elem == syntax::kNoType) continue;
+    if (auto checked = utils::wide_slice_element(item, field.field.field->ty, elem, kMacro);
+        !checked) {
+      return checked;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 SplitFields split_fields(const Item& item, const std::vector<std::optional<Token>>& names) {
@@ -95,6 +152,7 @@ SplitFields split_fields(const Item& item, const std::vector<std::optional<Token
     // is unsized does the reason for the last one reach the user.
     split.last_message = unsized.error().message;
     split.sized.push_back(FieldInfo::new_for_field(item, fields[i], i));
+    split.sized_reasons.push_back(unsized.error().message);
   }
   return split;
 }
@@ -125,42 +183,68 @@ TokenStream companion_struct(const Item& item, const Token& ule_name,
                          {"semi", utils::semi_for(item.fields)}});
 }
 
-}  // namespace
+// Why the struct is refused: an error, reported alone or after the struct printed back.
+struct Refusal {
+  Error error;
+  // The field types the output could never compile with: the struct still compiles, and the
+  // impls would only repeat the error wherever they name the companion or the field's type.
+  bool print_item = false;
+};
 
-TokenStream make_varule_impl(const Token& ule_name, Item item) {
+Refusal alone(std::string_view message, Span span) {
+  return Refusal{Error{std::string(message), span}};
+}
+
+// What the checks establish and the emitter reads: the struct's parts, each validated. It
+// borrows the item it was checked from, whose helper attributes the checks took out.
+struct Checked {
+  const Item* item;
+  Span input_span;
+  utils::CorvelAttrs attrs;
+  // The struct's one lifetime parameter (`'a`), when it has one.
+  std::optional<TokenStream> lifetime;
+  std::vector<FieldInfo> sized;
+  UnsizedFields unsized;
+  // The companion struct, parsed back from the tokens it is emitted as: the VarULE derive
+  // reads an item definition.
+  Item companion;
+};
+
+// The first failing check of the struct, in the order the messages list them, or what the
+// emitter needs. Takes the helper attributes out of `item`, which the result borrows.
+syntax::Result<Checked, Refusal> check(const Token& ule_name, Item& item) {
   const Span input_span = item.span();
   const syntax::Generics& generics = item.generics;
   if (generics.has_type_or_const() || lifetime_count(generics) > 1) {
-    return syntax::compile_error_at(messages::kGenerics, item.generics_span());
+    return alone(messages::kGenerics, item.generics_span());
   }
 
   syntax::Result<utils::CorvelAttrs> attrs =
       utils::extract_attributes_common(item, input_span, true);
-  if (!attrs) return syntax::to_compile_error(attrs.error());
+  if (!attrs) return Refusal{std::move(attrs.error())};
 
   std::optional<TokenStream> lifetime;
   for (const GenericParam& param : generics.params) {
     if (param.kind != GenericParam::Kind::Lifetime) continue;
     if (param.has_colon || !param.bounds.empty()) {
-      return syntax::compile_error_at(messages::kLifetimeBounds, item.generics_span());
+      return alone(messages::kLifetimeBounds, item.generics_span());
     }
     lifetime.emplace();
     lifetime->append(item.tokens, param.name);
     break;
   }
 
-  const Token& name = item.name_token();
   switch (item.kind) {
     case syntax::ItemKind::Struct: break;
     case syntax::ItemKind::Enum:
-    case syntax::ItemKind::Union: return syntax::compile_error_at(messages::kNotStruct, input_span);
+    case syntax::ItemKind::Union: return alone(messages::kNotStruct, input_span);
   }
-  if (item.fields.fields.empty()) return syntax::compile_error_at(messages::kNoFields, input_span);
+  if (item.fields.fields.empty()) return alone(messages::kNoFields, input_span);
 
   std::vector<std::optional<Token>> explicit_names;
   for (syntax::Field& field : item.fields.fields) {
     syntax::Result<std::optional<Token>> names = utils::extract_field_attributes(item, field.attrs);
-    if (!names) return syntax::to_compile_error(names.error());
+    if (!names) return Refusal{std::move(names.error())};
     explicit_names.push_back(*names);
   }
 
@@ -169,28 +253,39 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   if (split.unsized.empty()) {
     const FieldInfo last = FieldInfo::new_for_field(item, item.fields.fields.back(),
                                                     static_cast<std::uint32_t>(field_count - 1));
-    return syntax::compile_error_at(split.last_message, last.span());
+    return alone(split.last_message, last.span());
   }
   const FieldInfo& first_unsized = split.unsized.front().field;
   if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {
-    return syntax::compile_error_at(messages::kTupleOrder, first_unsized.span());
+    return alone(messages::kTupleOrder, first_unsized.span());
   }
-  if (std::optional<Error> error = unstorable_field(item, split)) {
-    return syntax::to_compile_error(*error);
+  if (auto storable = storable_fields(item, ule_name, split); !storable) {
+    return Refusal{std::move(storable.error()), /*print_item=*/true};
   }
 
-  syntax::Result<UnsizedFields> made =
+  syntax::Result<UnsizedFields> unsized =
       UnsizedFields::create(std::move(split.unsized), std::move(attrs->var_format));
   // Unreachable: the tail was checked to be non-empty just above.
-  if (!made) return syntax::compile_error_at(made.error().message, input_span);
-  const UnsizedFields& unsized = made.value();
+  if (!unsized) return alone(unsized.error().message, input_span);
 
-  // The VarULE derive reads an item definition, so the companion is parsed back from the
-  // tokens it will be emitted as.
-  syntax::Result<Item> parsed =
-      syntax::parse_item(companion_struct(item, ule_name, split.sized, unsized));
-  if (!parsed) return syntax::to_compile_error(parsed.error());
-  const Item companion = std::move(parsed.value());
+  syntax::Result<Item> companion =
+      syntax::parse_item(companion_struct(item, ule_name, split.sized, unsized.value()));
+  if (!companion) return Refusal{std::move(companion.error())};
+
+  return Checked{&item,
+                 input_span,
+                 std::move(attrs.value()),
+                 std::move(lifetime),
+                 std::move(split.sized),
+                 std::move(unsized.value()),
+                 std::move(companion.value())};
+}
+
+// The item printed back and everything the macro writes for it; never fails.
+TokenStream emit(const Checked& checked, const Token& ule_name) {
+  const Item& item = *checked.item;
+  const Token& name = item.name_token();
+  const UnsizedFields& unsized = checked.unsized;
 
   TokenStream getters;
   if (std::optional<TokenStream> methods = unsized.maybe_multi_getters()) {
@@ -206,10 +301,10 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   // the code a macro writes, which the lint passes over. It still names the user's lifetime.
   std::optional<TokenStream> lt_bound;
   TokenStream source;
-  if (lifetime) {
+  if (checked.lifetime) {
     static const Template kBound("<#lt>");
     static const Template kWithLifetime("#name<'_>");
-    TokenStream at_call_site = *lifetime;
+    TokenStream at_call_site = *checked.lifetime;
     for (std::size_t i = 0; i < at_call_site.size(); ++i) at_call_site[i].span = syntax::kCallSite;
     lt_bound = kBound.expand({{"lt", at_call_site}});
     source = kWithLifetime.expand({{"name", name}});
@@ -223,19 +318,31 @@ TokenStream make_varule_impl(const Token& ule_name, Item item) {
   TokenStream out;
   const TokenStream printed = item.print();
   for (const TokenStream* part :
-       std::initializer_list<const TokenStream*>{&printed, &companion.tokens, &getters}) {
+       std::initializer_list<const TokenStream*>{&printed, &checked.companion.tokens, &getters}) {
     syntax::Fragment(*part).append_to(out);
   }
-  append_encode_impl(out, split.sized, unsized, name, ule_name, lt_bound);
-  syntax::Fragment(make_tv_and_from_impl(split.sized, unsized, item.fields, name, ule_name,
-                                         lifetime, input_span, attrs->skip_from))
+  append_encode_impl(out, checked.sized, unsized, name, ule_name, lt_bound);
+  syntax::Fragment(make_tv_and_from_impl(checked.sized, unsized, item.fields, name, ule_name,
+                                         checked.lifetime, checked.input_span,
+                                         checked.attrs.skip_from))
       .append_to(out);
-  varule::append_derive_impl(out, companion, unsized.varule_validator());
-  const CompanionImpls impls = make_companion_impls(source, ule_name, *attrs);
+  varule::append_derive_impl(out, checked.companion, unsized.varule_validator());
+  const CompanionImpls impls = make_companion_impls(source, ule_name, checked.attrs);
   for (const TokenStream* part : {&impls.ord, &impls.eq, &impls.map_kv, &impls.serialize,
                                   &impls.deserialize, &impls.debug, &impls.to_owned, &impls.hash}) {
     syntax::Fragment(*part).append_to(out);
   }
+  return out;
+}
+
+}  // namespace
+
+TokenStream make_varule_impl(const Token& ule_name, Item item) {
+  syntax::Result<Checked, Refusal> checked = check(ule_name, item);
+  if (checked) return emit(checked.value(), ule_name);
+  const Refusal& refusal = checked.error();
+  TokenStream out = refusal.print_item ? item.print() : TokenStream();
+  syntax::append_compile_error(out, refusal.error);
   return out;
 }
 

@@ -8,6 +8,5 @@ namespace corvel::make_varule::messages {
 
 #define CORVEL_MESSAGE(name, checked_by, text) inline constexpr std::string_view name = text;
 #include "make_varule/messages.def"
-#undef CORVEL_MESSAGE
 
 }  // namespace corvel::make_varule::messages

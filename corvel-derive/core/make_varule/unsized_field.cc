@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "make_varule/messages.h"
+#include "utils/field_types.h"
 #include "utils/message.h"
 
 namespace corvel::make_varule {
@@ -91,7 +92,26 @@ syntax::Result<AngleArgs> read_angle_args(const PathSegment& segment) {
   return args;
 }
 
-syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty) {
+// Whether the path being classified is an option's argument, where another option is not
+// recognised: the model describes one level of `Option` only, which also bounds the walk.
+enum class InOption : bool { no, yes };
+
+syntax::Result<UnsizedFieldKind> classify(TypeRef ty, const std::optional<Token>& override_name,
+                                          InOption in_option);
+
+// `Option<X>` of a recognised form `X`: X's kind, marked optional.
+syntax::Result<UnsizedFieldKind> classify_option(TypeRef ty, TypeRef arg, InOption in_option) {
+  if (in_option == InOption::yes) return message(messages::kPathTypeIdentity);
+  syntax::Result<UnsizedFieldKind> inner = classify(arg, std::nullopt, InOption::yes);
+  // An option of a sized type is a sized field (`Option<u32>` has an unaligned form), so its
+  // message is the one any other unrecognised name gets.
+  if (!inner) return message(messages::kPathTypeIdentity);
+  UnsizedFieldKind kind = inner.value();
+  kind.option = ty;
+  return kind;
+}
+
+syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty, InOption in_option) {
   const TypeNode& node = ty.node();
   if (node.segments.size() != 1) return message(messages::kPathSegments);
   const PathSegment& segment = node.segments[0];
@@ -116,33 +136,46 @@ syntax::Result<UnsizedFieldKind> classify_path(TypeRef ty) {
   // A vector's elements are taken as they are: `[T]` is whatever slice type they make.
   if (ident == "Vec") return with_own(Tag::Growable, OwnULETy{OwnULETy::Kind::Slice, arg});
   if (ident == "Box") return own_kind(Tag::Boxed, arg, "Box");
+  if (ident == "Option") return classify_option(ty, arg, in_option);
   return message(messages::kPathTypeIdentity);
+}
+
+syntax::Result<UnsizedFieldKind> classify(TypeRef ty, const std::optional<Token>& override_name,
+                                          InOption in_option) {
+  const TypeNode& node = ty.node();
+  switch (utils::shape_of(node)) {
+    case utils::TypeShape::Path:
+      if (override_name) {
+        UnsizedFieldKind kind = with_type(Tag::Custom, ty);
+        kind.override_name = *override_name;
+        return kind;
+      }
+      return classify_path(ty, in_option);
+    case utils::TypeShape::Reference:
+      // Lifetime and mutability do not change how the referent is stored, and a reference
+      // has an obvious VarULE type, so an override name is not consulted.
+      return own_kind(Tag::Ref, TypeRef{ty.item, node.elem}, "reference");
+    case utils::TypeShape::Slice:
+    case utils::TypeShape::Other: break;
+  }
+  return message(messages::kPathOrReference);
 }
 
 }  // namespace
 
 syntax::Result<OwnULETy> OwnULETy::create(TypeRef ty, std::string_view context) {
   const TypeNode& node = ty.node();
-  switch (node.kind) {
-    case TypeNode::Kind::Path: {
+  switch (utils::shape_of(node)) {
+    case utils::TypeShape::Path: {
       const bool bare_str = !node.qualified && !node.leading_colon && node.segments.size() == 1 &&
                             node.segments[0].args_kind == PathSegment::ArgsKind::None &&
                             ty.item->tok(node.segments[0].ident).is_ident("str");
       if (bare_str) return OwnULETy{Kind::Str, {}};
       return message(utils::fill(messages::kNonStrPath, {context}));
     }
-    case TypeNode::Kind::Slice: return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
-    case TypeNode::Kind::Reference:
-    case TypeNode::Kind::Array:
-    case TypeNode::Kind::Tuple:
-    case TypeNode::Kind::Paren:
-    case TypeNode::Kind::Ptr:
-    case TypeNode::Kind::FnPtr:
-    case TypeNode::Kind::Never:
-    case TypeNode::Kind::Infer:
-    case TypeNode::Kind::TraitObject:
-    case TypeNode::Kind::ImplTrait:
-    case TypeNode::Kind::Macro: break;
+    case utils::TypeShape::Slice: return OwnULETy{Kind::Slice, TypeRef{ty.item, node.elem}};
+    case utils::TypeShape::Reference:
+    case utils::TypeShape::Other: break;
   }
   return message(utils::fill(messages::kNonSlicePath, {context}));
 }
@@ -159,37 +192,18 @@ TokenStream OwnULETy::varule_ty() const {
 
 syntax::Result<UnsizedFieldKind> UnsizedFieldKind::create(
     TypeRef ty, const std::optional<Token>& override_name) {
-  const TypeNode& node = ty.node();
-  switch (node.kind) {
-    case TypeNode::Kind::Path:
-      if (override_name) {
-        UnsizedFieldKind kind = with_type(Tag::Custom, ty);
-        kind.override_name = *override_name;
-        return kind;
-      }
-      return classify_path(ty);
-    case TypeNode::Kind::Reference:
-      // Lifetime and mutability do not change how the referent is stored, and a reference
-      // has an obvious VarULE type, so an override name is not consulted.
-      return own_kind(Tag::Ref, TypeRef{ty.item, node.elem}, "reference");
-    case TypeNode::Kind::Slice:
-    case TypeNode::Kind::Array:
-    case TypeNode::Kind::Tuple:
-    case TypeNode::Kind::Paren:
-    case TypeNode::Kind::Ptr:
-    case TypeNode::Kind::FnPtr:
-    case TypeNode::Kind::Never:
-    case TypeNode::Kind::Infer:
-    case TypeNode::Kind::TraitObject:
-    case TypeNode::Kind::ImplTrait:
-    case TypeNode::Kind::Macro: break;
-  }
-  return message(messages::kPathOrReference);
+  return classify(ty, override_name, InOption::no);
 }
 
 TokenStream UnsizedFieldKind::varule_ty() const {
+  static const Template kOption("::corvel::ule::OptionVarULE<#inner>");
   static const Template kCorvelSlice("::corvel::CorvelSlice<#elem>");
   static const Template kVarCorvelSlice("::corvel::VarCorvelSlice<#elem>");
+  if (option) {
+    UnsizedFieldKind inner = *this;
+    inner.option.reset();
+    return kOption.expand({{"inner", inner.varule_ty()}});
+  }
   switch (tag) {
     case Tag::Cow:
     case Tag::VarCorvelCow:
@@ -208,16 +222,18 @@ TokenStream UnsizedFieldKind::varule_ty() const {
 }
 
 TokenStream UnsizedFieldKind::encodeable_ty() const {
-  if (tag != Tag::Custom) return varule_ty();
+  // An option is encoded as itself, as a custom type is: the runtime's encoder of `Option<E>`
+  // writes the presence byte and hands the value to `E`'s.
+  if (tag != Tag::Custom && !option) return varule_ty();
   TokenStream out;
-  ty.tokens().append_to(out);
+  (option ? *option : ty).tokens().append_to(out);
   return out;
 }
 
 TokenStream UnsizedFieldKind::encodeable_value(const TokenStream& value) const {
   static const Template kReborrow("&*#value");
   static const Template kBorrow("&#value");
-  if (row_of(tag).deref_value) return kReborrow.expand({{"value", value}});
+  if (row_of(tag).deref_value && !option) return kReborrow.expand({{"value", value}});
   return kBorrow.expand({{"value", value}});
 }
 

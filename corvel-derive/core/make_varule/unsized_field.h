@@ -56,10 +56,15 @@ struct UnsizedFieldKind {
   OwnULETy own;                 // Cow, VarCorvelCow, Growable, Boxed, Ref
   TypeRef ty;                   // Corvel, VarCorvel: the element; Custom: the field's path
   syntax::Token override_name;  // Custom: the VarULE type named by #[corvel::varule(N)]
+  // Set for `Option<X>` of a recognised form `X` (one level: not an option itself), which the
+  // members above describe: the field's whole type as written. The field is stored as
+  // `::corvel::ule::OptionVarULE<{X's VarULE type}>` and encoded from the option itself.
+  std::optional<TypeRef> option;
 
   /// Classifies a field type; `override_name` is the field's #[corvel::varule(N)] name.
   /// A type that is not a recognised unsized form gives the message saying what is accepted
-  /// (a value, not an error: the driver treats such fields as sized).
+  /// (a value, not an error: the driver treats such fields as sized). `Option<X>` is one when
+  /// `X` is; otherwise it gives the message of any other unrecognised name.
   static syntax::Result<UnsizedFieldKind> create(TypeRef ty,
                                                  const std::optional<syntax::Token>& override_name);
 
@@ -69,7 +74,8 @@ struct UnsizedFieldKind {
   syntax::TokenStream encodeable_ty() const;
   /// The reference expression handed to the encoder for the value `value`.
   syntax::TokenStream encodeable_value(const syntax::TokenStream& value) const;
-  /// True when the field can be rebuilt by borrowing from the companion (not Growable/Boxed).
+  /// True when the field can be rebuilt by borrowing from the companion (not Growable/Boxed,
+  /// nor an option of them).
   bool has_tv() const;
 };
 

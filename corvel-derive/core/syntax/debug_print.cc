@@ -21,8 +21,8 @@ bool continuation_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c
 std::string print_tokens_one_line(const TokenStream& tokens) {
   std::string out;
   bool glue = true;  // no space before the next token
-  const auto n = static_cast<std::uint32_t>(tokens.size());
-  for (std::uint32_t i = 0; i < n; ++i) {
+  const TokenIndex n = tokens.end();
+  for (TokenIndex i{0}; i < n; ++i) {
     const Token& t = tokens[i];
     std::string_view text = printed_text(t);
     if (text.empty()) continue;
@@ -111,8 +111,8 @@ class ReadablePrinter {
   explicit ReadablePrinter(const TokenStream& tokens) : tokens_(tokens) {}
 
   std::string print() {
-    const auto n = static_cast<std::uint32_t>(tokens_.size());
-    for (std::uint32_t i = 0; i < n; ++i) i = visit(i);
+    const TokenIndex n = tokens_.end();
+    for (TokenIndex i{0}; i < n; ++i) i = visit(i);
     if (!line_start_) newline();
     return std::move(out_);
   }
@@ -139,7 +139,7 @@ class ReadablePrinter {
 
   // Prints the token at `i` (and, for operators, the joint tokens after it); returns the
   // index of the last token printed.
-  std::uint32_t visit(std::uint32_t i) {
+  TokenIndex visit(TokenIndex i) {
     const Token& t = tokens_[i];
     switch (t.kind) {
       case TokenKind::Open: open(i); return i;
@@ -160,7 +160,7 @@ class ReadablePrinter {
     return true;
   }
 
-  void open(std::uint32_t i) {
+  void open(TokenIndex i) {
     const Token& t = tokens_[i];
     if (t.delim == Delimiter::None && !t.none_as_parens) {
       groups_.push_back(Group{false, brace_level(), angle_depth_});
@@ -191,7 +191,7 @@ class ReadablePrinter {
     emit(t.delim == Delimiter::Bracket ? "[" : "(", space, Prev::Start);
   }
 
-  void close(std::uint32_t i) {
+  void close(TokenIndex i) {
     const Token& t = tokens_[i];
     Group group = groups_.empty() ? Group{} : groups_.back();
     if (!groups_.empty()) groups_.pop_back();
@@ -210,7 +210,7 @@ class ReadablePrinter {
       if (!line_start_) newline();
     }
     emit("}", false, Prev::Operand);
-    const Token* next = i + 1 < tokens_.size() ? &tokens_[i + 1] : nullptr;
+    const Token* next = i + 1 < tokens_.end() ? &tokens_[i + 1] : nullptr;
     bool keep_line =
         next != nullptr && (next->is_punct(',') || next->is_punct(';') || next->is_punct('.') ||
                             next->is_punct('?') || next->is_ident("else") || next->is_close());
@@ -283,15 +283,15 @@ class ReadablePrinter {
   }
 
   // Prints the run of joint punctuation starting at `i`, split into operators.
-  std::uint32_t puncts(std::uint32_t i) {
-    std::uint32_t last = i;
+  TokenIndex puncts(TokenIndex i) {
+    TokenIndex last = i;
     std::string run(tokens_[i].text);
-    while (tokens_[last].joint && tokens_[last].text != "'" && last + 1 < tokens_.size() &&
+    while (tokens_[last].joint && tokens_[last].text != "'" && last + 1 < tokens_.end() &&
            tokens_[last + 1].kind == TokenKind::Punct && tokens_[last + 1].text != "'") {
       ++last;
       run += tokens_[last].text;
     }
-    const Token* next = last + 1 < tokens_.size() ? &tokens_[last + 1] : nullptr;
+    const Token* next = last + 1 < tokens_.end() ? &tokens_[last + 1] : nullptr;
     std::string_view rest = run;
     while (!rest.empty()) {
       std::string_view op = split_operator(rest);
@@ -324,7 +324,7 @@ class ReadablePrinter {
 
   // Prints one operator. `next` is the token after it when it ends the run, else null;
   // `last` is the index of the run's last token.
-  void write_operator(std::string_view op, const Token* next, std::uint32_t last) {
+  void write_operator(std::string_view op, const Token* next, TokenIndex last) {
     if (op == "'") return emit(op, space_before_operand(), Prev::Prefix);
     if (op == "::") {
       bool space = prev_ == Prev::Operator || prev_ == Prev::Separator ||
@@ -358,8 +358,8 @@ class ReadablePrinter {
       bool inner = next != nullptr && next->is_punct('!');
       if ((attribute || inner) && brace_level()) {
         if (!line_start_) newline();
-        std::uint32_t open = last + (inner ? 2 : 1);
-        if (open < tokens_.size() && tokens_[open].is_open(Delimiter::Bracket)) {
+        const TokenIndex open = last + (inner ? 2 : 1);
+        if (open < tokens_.end() && tokens_[open].is_open(Delimiter::Bracket)) {
           attribute_end_ = tokens_[open].partner;
         }
       }
@@ -421,7 +421,7 @@ class ReadablePrinter {
   int angle_depth_ = 0;
   bool line_start_ = true;
   bool gap_pending_ = false;
-  std::optional<std::uint32_t> attribute_end_;
+  std::optional<TokenIndex> attribute_end_;
   Prev prev_ = Prev::Start;
   std::string_view prev_word_;
   bool fn_name_ = false;
@@ -435,10 +435,10 @@ std::string print_readable(const TokenStream& tokens) { return ReadablePrinter(t
 
 std::string dump_tokens(const TokenStream& tokens) {
   std::string out;
-  const auto n = static_cast<std::uint32_t>(tokens.size());
-  for (std::uint32_t i = 0; i < n; ++i) {
+  const TokenIndex n = tokens.end();
+  for (TokenIndex i{0}; i < n; ++i) {
     const Token& t = tokens[i];
-    out += std::to_string(i);
+    out += std::to_string(i.value);
     switch (t.kind) {
       case TokenKind::Ident: out += " ident "; break;
       case TokenKind::Punct: out += t.joint ? " punct-joint " : " punct "; break;
@@ -453,7 +453,7 @@ std::string dump_tokens(const TokenStream& tokens) {
         case Delimiter::Bracket: out += "bracket"; break;
         case Delimiter::None: out += t.none_as_parens ? "none-as-parens" : "none"; break;
       }
-      out += " partner=" + std::to_string(t.partner);
+      out += " partner=" + std::to_string(t.partner.value);
     } else {
       out += t.text;
     }

@@ -23,7 +23,8 @@ struct Error {
 [[noreturn]] void throw_bad_result_access();
 
 /// Either a value or an error, an `Error` unless `E` says otherwise (the lexer's carries a
-/// line and column). A tagged union rather than `std::variant`: every generator returns a few
+/// line and column): the one way the core says "maybe an error" (`Result<void>` when there
+/// is no value). A tagged union rather than `std::variant`: every generator returns a few
 /// of these, and the variant machinery cost more to compile than all of them.
 template <class T, class E = Error>
 class [[nodiscard]] Result {
@@ -97,8 +98,28 @@ class [[nodiscard]] Result {
   };
 };
 
-/// Success-or-error with no value.
-using Status = std::optional<Error>;
+/// No value, or an error: what a check returns. Like `Result<T>`, true when it succeeded,
+/// and `error()` is the error when it did not; a default-made one is a success (`return {};`).
+template <class E>
+class [[nodiscard]] Result<void, E> {
+ public:
+  Result() = default;
+  Result(E error) : error_(std::move(error)) {}  // NOLINT
+
+  bool ok() const { return !error_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  E& error() {
+    if (!error_) throw_bad_result_access();
+    return *error_;
+  }
+  const E& error() const {
+    if (!error_) throw_bad_result_access();
+    return *error_;
+  }
+
+ private:
+  std::optional<E> error_;
+};
 
 /// `::core::compile_error! { "message" }`: the leading tokens carry `span.first`, the brace
 /// group and the literal `span.last`, so the compiler underlines the whole range.

@@ -21,8 +21,35 @@ struct Handle {
   friend constexpr auto operator<=>(Handle, Handle) = default;
 };
 
-/// Index of a token in the stream it was read from: for an item's nodes, `Item::tokens`.
+/// Index of a token in the stream it was read from: for an item's nodes, `Item::tokens`. It
+/// steps as an integer does (`++i`, `i + n`, `i - n`), and two indexes into one stream give
+/// the distance between them (`end - begin`); a type id does neither.
 using TokenIndex = Handle<struct TokenIndexTag>;
+
+constexpr TokenIndex operator+(TokenIndex i, std::uint32_t n) { return TokenIndex{i.value + n}; }
+constexpr TokenIndex operator-(TokenIndex i, std::uint32_t n) { return TokenIndex{i.value - n}; }
+constexpr std::uint32_t operator-(TokenIndex end, TokenIndex begin) {
+  return end.value - begin.value;
+}
+constexpr TokenIndex& operator+=(TokenIndex& i, std::uint32_t n) {
+  i.value += n;
+  return i;
+}
+constexpr TokenIndex& operator++(TokenIndex& i) { return i += 1; }
+constexpr TokenIndex operator++(TokenIndex& i, int) {
+  const TokenIndex before = i;
+  i += 1;
+  return before;
+}
+constexpr TokenIndex& operator--(TokenIndex& i) {
+  i.value -= 1;
+  return i;
+}
+constexpr TokenIndex operator--(TokenIndex& i, int) {
+  const TokenIndex before = i;
+  --i;
+  return before;
+}
 
 /// Index into `Item::types`.
 using TypeId = Handle<struct TypeIdTag>;

@@ -18,7 +18,7 @@ bool Generics::has_type_or_const() const {
 
 Span Item::generics_span() const {
   if (generics.list) return tokens.span_of(*generics.list);
-  if (name.value < tokens.size()) return Span::of(tok(name).span);
+  if (name < tokens.end()) return Span::of(tok(name).span);
   return Span::call_site();
 }
 
@@ -29,9 +29,9 @@ TokenStream Item::print() const {
   std::sort(cuts.begin(), cuts.end(), [](const TokenRange& a, const TokenRange& b) {
     return a.begin != b.begin ? a.begin < b.begin : a.end > b.end;
   });
-  const auto n = static_cast<std::uint32_t>(tokens.size());
+  const TokenIndex n = tokens.end();
   TokenStream out;
-  std::uint32_t kept_from = 0;
+  TokenIndex kept_from{0};
   for (const TokenRange& cut : cuts) {
     if (cut.empty()) continue;
     if (cut.begin > kept_from) out.append(tokens, TokenRange{kept_from, std::min(cut.begin, n)});

@@ -102,6 +102,9 @@ class Lexer {
   void fail(std::string message, Mark from, Mark to);
   void fail_here(std::string message);
 
+  // The span of the token about to be pushed, its position from `from` to `to` recorded;
+  // the call site when spans are not recorded.
+  SpanId next_span(Mark from, Mark to);
   void push(TokenKind kind, std::string_view text, Mark from, bool joint = false);
   void push_group_open(Delimiter delim);
   void push_group_close(Delimiter delim, char c);
@@ -185,27 +188,21 @@ void Lexer::fail_here(std::string message) {
   fail(std::move(message), from, here_);
 }
 
+SpanId Lexer::next_span(Mark from, Mark to) {
+  if (!options_.record_spans) return kCallSite;
+  out_.positions.push_back(pos_between(from, to));
+  return options_.first_span + static_cast<SpanId>(out_.tokens.size());
+}
+
 void Lexer::push(TokenKind kind, std::string_view text, Mark from, bool joint) {
-  Token t;
-  t.kind = kind;
-  t.text = text;
-  t.joint = joint;
-  if (options_.record_spans) {
-    t.span = options_.first_span + static_cast<SpanId>(out_.tokens.size());
-    out_.positions.push_back(pos_between(from, here_));
-  }
-  out_.tokens.push(t);
+  out_.tokens.push(
+      Token{.kind = kind, .joint = joint, .span = next_span(from, here_), .text = text});
 }
 
 void Lexer::push_group_open(Delimiter delim) {
   Mark from = here_;
   advance(1);
-  SpanId span = kCallSite;
-  if (options_.record_spans) {
-    span = options_.first_span + static_cast<SpanId>(out_.tokens.size());
-    out_.positions.push_back(pos_between(from, here_));
-  }
-  out_.tokens.open(delim, span);
+  out_.tokens.open(delim, next_span(from, here_));
   groups_.emplace_back(delim, from);
 }
 
@@ -219,27 +216,14 @@ void Lexer::push_group_close(Delimiter delim, char c) {
     return fail(std::string("mismatched closing delimiter `") + c + "`", from, here_);
   }
   groups_.pop_back();
-  SpanId span = kCallSite;
-  if (options_.record_spans) {
-    span = options_.first_span + static_cast<SpanId>(out_.tokens.size());
-    out_.positions.push_back(pos_between(from, here_));
-  }
-  out_.tokens.close(span);
+  out_.tokens.close(next_span(from, here_));
 }
 
 void Lexer::push_doc(bool inner, std::string_view text, Mark from) {
   // Every generated token takes the position of the whole comment.
-  Mark to = here_;
+  const Mark to = here_;
   auto add = [&](TokenKind kind, std::string_view t, Delimiter delim) {
-    Token tok;
-    tok.kind = kind;
-    tok.text = t;
-    tok.delim = delim;
-    if (options_.record_spans) {
-      tok.span = options_.first_span + static_cast<SpanId>(out_.tokens.size());
-      out_.positions.push_back(pos_between(from, to));
-    }
-    out_.tokens.push(tok);
+    out_.tokens.push(Token{.kind = kind, .delim = delim, .span = next_span(from, to), .text = t});
   };
   add(TokenKind::Punct, "#", Delimiter::None);
   if (inner) add(TokenKind::Punct, "!", Delimiter::None);

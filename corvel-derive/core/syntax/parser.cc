@@ -21,8 +21,8 @@ constexpr std::string_view kKeywords[] = {
 Result<Item> parse_item(TokenStream tokens) {
   Item item;
   item.tokens = std::move(tokens);
-  Status status = detail::Parser(item).run();
-  if (status) return std::move(*status);
+  Result<void> parsed = detail::Parser(item).run();
+  if (!parsed) return std::move(parsed.error());
   return item;
 }
 
@@ -43,13 +43,13 @@ Result<TokenIndex> parse_ident(const TokenStream& tokens) {
 
 std::optional<std::vector<TokenIndex>> parse_ident_list(const TokenStream& tokens,
                                                         TokenRange range) {
-  if (range.end > tokens.size()) return std::nullopt;
+  if (range.end > tokens.end()) return std::nullopt;
   std::vector<TokenIndex> idents;
-  std::uint32_t i = range.begin;
+  TokenIndex i = range.begin;
   while (i < range.end) {
     const Token& t = tokens[i];
     if (!t.is_ident() || is_keyword(t.text)) return std::nullopt;
-    idents.emplace_back(i++);
+    idents.push_back(i++);
     if (i == range.end) break;
     if (!tokens[i].is_punct(',')) return std::nullopt;
     ++i;
@@ -113,14 +113,14 @@ std::optional<std::uint64_t> integer_literal_value(std::string_view text) {
 }
 
 std::optional<TokenIndex> single_literal(const TokenStream& tokens, TokenRange range) {
-  if (range.end > tokens.size()) return std::nullopt;
+  if (range.end > tokens.end()) return std::nullopt;
   // Peel invisible groups that span the whole range.
   while (range.size() >= 2 && tokens[range.begin].is_open(Delimiter::None) &&
          tokens[range.begin].partner + 1 == range.end) {
     range = TokenRange{range.begin + 1, range.end - 1};
   }
   if (range.size() != 1 || !tokens[range.begin].is_literal()) return std::nullopt;
-  return TokenIndex{range.begin};
+  return range.begin;
 }
 
 }  // namespace corvel::syntax

@@ -10,7 +10,7 @@ namespace corvel::syntax::detail {
 
 bool Parser::parse_generics(Generics& generics) {
   if (!peek_punct('<')) return true;
-  std::uint32_t start = pos_++;
+  TokenIndex start = pos_++;
   while (!peek_punct('>')) {
     GenericParam param;
     if (!parse_generic_param(param)) return false;
@@ -27,16 +27,16 @@ bool Parser::parse_generics(Generics& generics) {
 }
 
 bool Parser::parse_generic_param(GenericParam& param) {
-  std::uint32_t start = pos_;
+  TokenIndex start = pos_;
   if (!parse_outer_attrs(param.attrs)) return false;
   if (peek_lifetime()) {
     param.kind = GenericParam::Kind::Lifetime;
-    param.name = TokenRange{pos_, lifetime_end(pos_)};
+    param.name = TokenRange{pos_, *lifetime_end(pos_)};
     skip_lifetime();
     if (peek_colon()) {
       param.has_colon = true;
       ++pos_;
-      std::uint32_t bounds = pos_;
+      TokenIndex bounds = pos_;
       if (!parse_lifetime_bounds()) return false;
       param.bounds = TokenRange{bounds, pos_};
     }
@@ -45,11 +45,11 @@ bool Parser::parse_generic_param(GenericParam& param) {
     ++pos_;
     TokenIndex name;
     if (!parse_name(&name)) return false;
-    param.name = TokenRange{name.value, name.value + 1};
+    param.name = TokenRange{name, name + 1};
     if (!peek_colon()) return expected("`:`");
     param.has_colon = true;
     ++pos_;
-    std::uint32_t bounds = pos_;
+    TokenIndex bounds = pos_;
     if (parse_type(false) == kNoType) return false;
     param.bounds = TokenRange{bounds, pos_};
     if (peek_punct('=')) {
@@ -69,11 +69,11 @@ bool Parser::parse_generic_param(GenericParam& param) {
     param.kind = GenericParam::Kind::Type;
     TokenIndex name;
     if (!parse_name(&name)) return false;
-    param.name = TokenRange{name.value, name.value + 1};
+    param.name = TokenRange{name, name + 1};
     if (peek_colon()) {
       param.has_colon = true;
       ++pos_;
-      std::uint32_t bounds = pos_;
+      TokenIndex bounds = pos_;
       if (!parse_bounds(/*allow_plus=*/true, /*allow_empty=*/true)) return false;
       param.bounds = TokenRange{bounds, pos_};
     }
@@ -98,8 +98,8 @@ bool Parser::parse_lifetime_bounds() {
 
 bool Parser::parse_where_clause(Generics& generics) {
   if (!peek_ident("where")) return true;
-  std::uint32_t start = pos_++;
-  std::uint32_t last = pos_;
+  TokenIndex start = pos_++;
+  TokenIndex last = pos_;
   while (!at_end() && !peek_open(Delimiter::Brace) && !peek_punct(';')) {
     if (peek_lifetime()) {
       skip_lifetime();
@@ -156,9 +156,9 @@ bool Parser::parse_bound() {
   if (peek_open(Delimiter::Paren) || peek_open(Delimiter::None)) {
     // `(?Sized)`, or a `$path` or `$lifetime` from macro_rules. As parentheses, the
     // latter would draw `unused_parens` warnings after `dyn`.
-    std::uint32_t open = pos_;
+    TokenIndex open = pos_;
     bool invisible = peek_open(Delimiter::None);
-    std::uint32_t saved = enter_group();
+    TokenIndex saved = enter_group();
     if (invisible ? !parse_bounds(true, false) : !parse_bound()) return false;
     if (!at_end()) return unexpected_token();
     leave_group(saved);

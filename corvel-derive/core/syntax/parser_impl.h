@@ -21,13 +21,15 @@ namespace corvel::syntax::detail {
 inline bool is_path_keyword(std::string_view text) { return in_keyword_class<kPathStart>(text); }
 
 // The recursive-descent parser of one item. Its cursor is a position in the item's tokens
-// and the end of the current scope (a group's Close token, or the end of the stream); a
-// rule that fails records the first error and returns false (or kNoType).
+// and the end of the current scope (a group's Close token, or the end of the stream). The
+// rules speak a protocol private to this class: a rule returns whether it read its
+// construct (`parse_type` the node it made, or kNoType), and the first error is kept here;
+// `run` gives it out as the `Result` every other part of the core returns.
 class Parser {
  public:
-  explicit Parser(Item& item) : item_(item), end_(static_cast<std::uint32_t>(item.tokens.size())) {}
+  explicit Parser(Item& item) : item_(item), end_(item.tokens.end()) {}
 
-  Status run();
+  Result<void> run();
 
  private:
   // Counts one level of nesting for as long as it lives; past `kMaxNesting` the parser
@@ -49,7 +51,7 @@ class Parser {
   };
 
   // --- Cursor ---
-  const Token& tok(std::uint32_t i) const { return item_.tokens[i]; }
+  const Token& tok(TokenIndex i) const { return item_.tokens[i]; }
   bool at_end() const { return pos_ >= end_; }
   const Token* peek(std::uint32_t ahead = 0) const {
     return pos_ + ahead < end_ ? &tok(pos_ + ahead) : nullptr;
@@ -80,23 +82,26 @@ class Parser {
     const Token* t = peek();
     return t != nullptr && t->is_punct('-') && t->joint && peek_punct('>', 1);
   }
-  // End of the lifetime that starts at token `at`, or 0 when none does. A `$lt` from
-  // macro_rules is an invisible group around the lifetime, perhaps several.
-  std::uint32_t lifetime_end(std::uint32_t at) const {
+  // End of the lifetime that starts at token `at`, if one does. A `$lt` from macro_rules is
+  // an invisible group around the lifetime, perhaps several.
+  std::optional<TokenIndex> lifetime_end(TokenIndex at) const {
     std::uint32_t groups = 0;
     while (at < end_ && tok(at).is_open(Delimiter::None)) {
       ++at;
       ++groups;
     }
-    if (at + 1 >= end_ || !tok(at).is_punct('\'') || !tok(at + 1).is_ident()) return 0;
+    if (at + 1 >= end_ || !tok(at).is_punct('\'') || !tok(at + 1).is_ident()) return std::nullopt;
     at += 2;
     for (; groups > 0; --groups, ++at) {
-      if (at >= end_ || !tok(at).is_close()) return 0;
+      if (at >= end_ || !tok(at).is_close()) return std::nullopt;
     }
     return at;
   }
-  bool peek_lifetime(std::uint32_t ahead = 0) const { return lifetime_end(pos_ + ahead) != 0; }
-  void skip_lifetime() { pos_ = lifetime_end(pos_); }
+  bool peek_lifetime(std::uint32_t ahead = 0) const {
+    return lifetime_end(pos_ + ahead).has_value();
+  }
+  // Steps over the lifetime at the cursor, which `peek_lifetime` found.
+  void skip_lifetime() { pos_ = *lifetime_end(pos_); }
   // A non-keyword identifier, or a keyword that can begin a path.
   bool peek_path_start(std::uint32_t ahead = 0) const {
     const Token* t = peek(ahead);
@@ -105,26 +110,27 @@ class Parser {
   }
 
   // Enters the group opened at `pos_`; returns the end to restore with `leave_group`.
-  std::uint32_t enter_group() {
-    std::uint32_t saved = end_;
+  TokenIndex enter_group() {
+    const TokenIndex saved = end_;
     end_ = tok(pos_).partner;
     ++pos_;
     return saved;
   }
   // Leaves the current group (whose content must be consumed) past its Close token.
-  void leave_group(std::uint32_t saved_end) {
+  void leave_group(TokenIndex saved_end) {
     pos_ = end_ + 1;
     end_ = saved_end;
   }
   // Parses the group opened at `pos_` as elements separated by `,` (a trailing one allowed),
-  // each read by `parse_one`; stops at the first failure.
+  // each read by `parse_one`; stops at the first failure. An element followed by neither a
+  // `,` nor the group's end is "expected {separator}".
   template <class ParseOne>
-  bool parse_comma_list(ParseOne&& parse_one) {
-    std::uint32_t saved = enter_group();
+  bool parse_comma_list(std::string_view separator, ParseOne&& parse_one) {
+    const TokenIndex saved = enter_group();
     while (!at_end()) {
       if (!parse_one()) return false;
       if (at_end()) break;
-      if (!peek_punct(',')) return expected("`,`");
+      if (!peek_punct(',')) return expected(separator);
       ++pos_;
     }
     leave_group(saved);
@@ -132,13 +138,14 @@ class Parser {
   }
 
   // --- Errors: the first one is kept ---
+  const Result<void>& outcome() const { return outcome_; }
   bool fail(std::string message, Span span) {
-    if (!error_) error_ = Error{std::move(message), span};
+    if (outcome_) outcome_ = Error{std::move(message), span};
     return false;
   }
   // Span of the end of the current scope: the group's Close token, or the call site.
   Span end_span() const {
-    return end_ < item_.tokens.size() ? Span::of(tok(end_).span) : Span::call_site();
+    return end_ < item_.tokens.end() ? Span::of(tok(end_).span) : Span::call_site();
   }
   // The current token; a whole group when it is one, so the error underlines all of it.
   Span cursor_span() const {
@@ -157,7 +164,7 @@ class Parser {
   // arguments.
   bool has_top_level_plus(TokenRange range) const {
     int angles = 0;
-    for (std::uint32_t i = range.begin; i < range.end; ++i) {
+    for (TokenIndex i = range.begin; i < range.end; ++i) {
       const Token& t = tok(i);
       if (t.is_open()) {
         i = t.partner;
@@ -172,7 +179,7 @@ class Parser {
     return false;
   }
   // Marks the invisible group opened at `open` to be printed as its content alone.
-  void flatten_group(std::uint32_t open) {
+  void flatten_group(TokenIndex open) {
     item_.tokens[open].none_flatten = true;
     item_.tokens[tok(open).partner].none_flatten = true;
   }
@@ -180,7 +187,7 @@ class Parser {
   // grouping where it stands, marking it and the groups directly inside it to print as
   // their content.
   void skip_flattened_fragment() {
-    std::uint32_t after = tok(pos_).partner + 1;
+    const TokenIndex after = tok(pos_).partner + 1;
     for (; pos_ < after && tok(pos_).is_open(Delimiter::None); ++pos_) flatten_group(pos_);
     pos_ = after;
   }
@@ -209,7 +216,7 @@ class Parser {
 
   // --- Types, paths, generic arguments (parser_types.cc) ---
   TypeId parse_type(bool allow_plus);
-  TypeId push_type(TypeNode node, std::uint32_t start) {
+  TypeId push_type(TypeNode node, TokenIndex start) {
     node.tokens = TokenRange{start, pos_};
     item_.types.push_back(std::move(node));
     return TypeId{static_cast<std::uint32_t>(item_.types.size() - 1)};
@@ -217,24 +224,24 @@ class Parser {
   TypeId parse_invisible_type();
   TypeId parse_paren_or_tuple_type();
   TypeId parse_slice_or_array_type();
-  TypeId parse_fn_ptr_type(std::uint32_t start);
+  TypeId parse_fn_ptr_type(TokenIndex start);
   TypeId parse_qualified_path_type();
   TypeId parse_path_type(bool allow_plus);
   bool parse_path(TypeNode& node);
   bool parse_path_or_fragment(TypeNode& node);
   bool parse_simple_path(std::vector<TokenIndex>* segments);
   bool parse_path_segments(TypeNode& node);
-  bool parse_angle_args(PathSegment& segment, std::uint32_t start);
+  bool parse_angle_args(PathSegment& segment, TokenIndex start);
   bool parse_generic_arg(GenericArg& arg);
   bool parse_paren_args(PathSegment& segment);
   bool starts_const_arg() const;
   void skip_const_arg();
 
   Item& item_;
-  std::uint32_t pos_ = 0;
-  std::uint32_t end_;
+  TokenIndex pos_{0};
+  TokenIndex end_;
   int depth_ = 0;
-  std::optional<Error> error_;
+  Result<void> outcome_;
 };
 
 }  // namespace corvel::syntax::detail

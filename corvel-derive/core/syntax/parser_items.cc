@@ -11,9 +11,9 @@ namespace {
 // Groups must nest and every Open must link to its Close and back; the parser relies on
 // that to skip groups, so a stream that breaks it is refused before parsing starts.
 bool well_formed(const TokenStream& tokens) {
-  const auto n = static_cast<std::uint32_t>(tokens.size());
-  std::vector<std::uint32_t> open;
-  for (std::uint32_t i = 0; i < n; ++i) {
+  const TokenIndex n = tokens.end();
+  std::vector<TokenIndex> open;
+  for (TokenIndex i{0}; i < n; ++i) {
     const Token& t = tokens[i];
     if (t.kind == TokenKind::Open) open.push_back(i);
     if (t.kind != TokenKind::Close) continue;
@@ -25,11 +25,11 @@ bool well_formed(const TokenStream& tokens) {
 
 }  // namespace
 
-Status Parser::run() {
+Result<void> Parser::run() {
   if (!well_formed(item_.tokens)) {
     return Error{"malformed token stream: unbalanced delimiters", Span::call_site()};
   }
-  if (!parse_outer_attrs(item_.attrs) || !parse_visibility(item_.vis)) return error_;
+  if (!parse_outer_attrs(item_.attrs) || !parse_visibility(item_.vis)) return outcome();
   if (peek_ident("struct")) {
     item_.kind = ItemKind::Struct;
   } else if (peek_ident("enum")) {
@@ -40,33 +40,33 @@ Status Parser::run() {
     item_.kind = ItemKind::Union;
   } else {
     expected("one of: `struct`, `enum`, `union`");
-    return error_;
+    return outcome();
   }
   item_.keyword = TokenIndex{pos_++};
-  if (!parse_name(&item_.name) || !parse_generics(item_.generics)) return error_;
+  if (!parse_name(&item_.name) || !parse_generics(item_.generics)) return outcome();
   switch (item_.kind) {
     case ItemKind::Struct:
-      if (!parse_struct_body()) return error_;
+      if (!parse_struct_body()) return outcome();
       break;
     case ItemKind::Enum:
-      if (!parse_where_clause(item_.generics)) return error_;
+      if (!parse_where_clause(item_.generics)) return outcome();
       if (!peek_open(Delimiter::Brace)) {
         expected("`{`");
-        return error_;
+        return outcome();
       }
-      if (!parse_variants()) return error_;
+      if (!parse_variants()) return outcome();
       break;
     case ItemKind::Union:
-      if (!parse_where_clause(item_.generics)) return error_;
+      if (!parse_where_clause(item_.generics)) return outcome();
       if (!peek_open(Delimiter::Brace)) {
         expected("`{`");
-        return error_;
+        return outcome();
       }
-      if (!parse_named_fields(item_.fields)) return error_;
+      if (!parse_named_fields(item_.fields)) return outcome();
       break;
   }
   if (!at_end()) unexpected_token();
-  return error_;
+  return outcome();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -74,9 +74,9 @@ Status Parser::run() {
 
 bool Parser::parse_outer_attrs(std::vector<Attribute>& out) {
   while (peek_punct('#')) {
-    std::uint32_t start = pos_;
+    TokenIndex start = pos_;
     if (peek_punct('!', 1)) {
-      std::uint32_t last = start + 1;
+      TokenIndex last = start + 1;
       if (peek_open(Delimiter::Bracket, 2)) last = tok(start + 2).partner;
       return fail("inner attributes are not permitted here; an outer attribute is `#[...]`",
                   Span{tok(start).span, tok(last).span});
@@ -84,9 +84,9 @@ bool Parser::parse_outer_attrs(std::vector<Attribute>& out) {
     ++pos_;
     if (!peek_open(Delimiter::Bracket)) return expected("`[`");
     Attribute attr;
-    std::uint32_t close = tok(pos_).partner;
+    TokenIndex close = tok(pos_).partner;
     attr.tokens = TokenRange{start, close + 1};
-    std::uint32_t saved = enter_group();
+    TokenIndex saved = enter_group();
     if (!parse_attribute_content(attr)) return false;
     // The content may have narrowed the scope to an invisible group: resume after `]`.
     pos_ = close + 1;
@@ -105,9 +105,9 @@ bool Parser::parse_attribute_content(Attribute& attr) {
     ++pos_;
   }
   // `#[$path(..)]` and `#[$path = ..]`: the path alone is the group.
-  std::uint32_t path_begin = pos_;
+  TokenIndex path_begin = pos_;
   if (!parse_simple_path(&attr.segments)) return false;
-  attr.leading_colon = tok(attr.segments[0].value - 1).is_punct(':');
+  attr.leading_colon = tok(attr.segments[0] - 1).is_punct(':');
   attr.path = TokenRange{path_begin, pos_};
   if (at_end()) {
     attr.args_kind = Attribute::ArgsKind::None;
@@ -138,10 +138,10 @@ bool Parser::parse_visibility(Visibility& vis) {
   if (t == nullptr) return true;
   if (t->is_open(Delimiter::None)) {
     // `$vis` from macro_rules: an invisible group holding a visibility, or nothing at all.
-    std::uint32_t open = pos_;
-    std::uint32_t close = t->partner;
+    TokenIndex open = pos_;
+    TokenIndex close = t->partner;
     if (close != open + 1 && !tok(open + 1).is_ident("pub")) return true;
-    std::uint32_t saved = enter_group();
+    TokenIndex saved = enter_group();
     if (!at_end()) {
       Visibility inner;
       if (!parse_visibility(inner)) return false;
@@ -162,8 +162,8 @@ bool Parser::parse_pub_restriction() {
   // `pub(crate)`, `pub(self)`, `pub(super)` and `pub(in path)`; any other parenthesis
   // belongs to what follows (a tuple field's type, for one).
   if (!peek_open(Delimiter::Paren)) return true;
-  std::uint32_t open = pos_;
-  std::uint32_t close = tok(open).partner;
+  TokenIndex open = pos_;
+  TokenIndex close = tok(open).partner;
   const Token& first = tok(open + 1);
   if (close == open + 2 &&
       (first.is_ident("crate") || first.is_ident("self") || first.is_ident("super"))) {
@@ -171,7 +171,7 @@ bool Parser::parse_pub_restriction() {
     return true;
   }
   if (close == open + 1 || !first.is_ident("in")) return true;
-  std::uint32_t saved = enter_group();
+  TokenIndex saved = enter_group();
   ++pos_;
   if (!parse_simple_path(nullptr)) return false;
   if (!at_end()) return unexpected_token();
@@ -218,9 +218,9 @@ bool Parser::parse_struct_body() {
 bool Parser::parse_named_fields(Fields& fields) {
   fields.kind = Fields::Kind::Named;
   fields.group = TokenIndex{pos_};
-  return parse_comma_list([&] {
+  return parse_comma_list("`,`", [&] {
     Field field;
-    std::uint32_t start = pos_;
+    TokenIndex start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
     TokenIndex name;
     if (!parse_name(&name)) return false;
@@ -238,9 +238,9 @@ bool Parser::parse_named_fields(Fields& fields) {
 bool Parser::parse_unnamed_fields(Fields& fields) {
   fields.kind = Fields::Kind::Unnamed;
   fields.group = TokenIndex{pos_};
-  return parse_comma_list([&] {
+  return parse_comma_list("`,`", [&] {
     Field field;
-    std::uint32_t start = pos_;
+    TokenIndex start = pos_;
     if (!parse_outer_attrs(field.attrs) || !parse_visibility(field.vis)) return false;
     field.ty = parse_type(true);
     if (field.ty == kNoType) return false;
@@ -252,9 +252,9 @@ bool Parser::parse_unnamed_fields(Fields& fields) {
 
 bool Parser::parse_variants() {
   item_.variants_group = TokenIndex{pos_};
-  return parse_comma_list([&] {
+  return parse_comma_list("`,`", [&] {
     Variant variant;
-    std::uint32_t start = pos_;
+    TokenIndex start = pos_;
     if (!parse_outer_attrs(variant.attrs)) return false;
     Visibility vis;
     if (!parse_visibility(vis)) return false;
@@ -279,7 +279,7 @@ bool Parser::parse_variants() {
 
 bool Parser::parse_discriminant(Variant& variant) {
   ++pos_;
-  std::uint32_t start = pos_;
+  TokenIndex start = pos_;
   while (!at_end() && !peek_punct(',')) {
     // Commas inside `f::<A, B>` and `x as T<A, B>` do not end the expression; read those
     // generic arguments as such.
@@ -290,7 +290,7 @@ bool Parser::parse_discriminant(Variant& variant) {
     }
     if (peek_path_sep() && peek_punct('<', 2)) {
       PathSegment turbofish;
-      std::uint32_t args_start = pos_;
+      TokenIndex args_start = pos_;
       pos_ += 2;
       if (!parse_angle_args(turbofish, args_start)) return false;
       continue;
@@ -302,10 +302,10 @@ bool Parser::parse_discriminant(Variant& variant) {
   variant.discriminant = TokenRange{start, pos_};
   // Invisible groups from macro_rules (`= $e`) keep their grouping when printed, unless they
   // hold one token tree, which needs none.
-  for (std::uint32_t i = start; i < pos_; ++i) {
+  for (TokenIndex i = start; i < pos_; ++i) {
     Token& t = item_.tokens[i];
     if (!t.is_open(Delimiter::None)) continue;
-    std::uint32_t close = t.partner;
+    TokenIndex close = t.partner;
     const Token& first = tok(i + 1);
     bool single = close <= i + 2 || (first.is_open() && first.partner + 1 == close);
     if (single) continue;

@@ -18,7 +18,7 @@ TypeId Parser::parse_type(bool allow_plus) {
     expected("type");
     return kNoType;
   }
-  std::uint32_t start = pos_;
+  TokenIndex start = pos_;
   TypeNode node;
   switch (t->kind) {
     case TokenKind::Open:
@@ -34,7 +34,7 @@ TypeId Parser::parse_type(bool allow_plus) {
         ++pos_;
         node.kind = TypeNode::Kind::Reference;
         if (peek_lifetime()) {
-          node.lifetime = TokenRange{pos_, lifetime_end(pos_)};
+          node.lifetime = TokenRange{pos_, *lifetime_end(pos_)};
           skip_lifetime();
         }
         if (peek_ident("mut")) {
@@ -107,9 +107,9 @@ TypeId Parser::parse_type(bool allow_plus) {
 
 TypeId Parser::parse_invisible_type() {
   // A `$ty` from macro_rules: the type inside, with the group's delimiters as its tokens.
-  std::uint32_t open = pos_;
-  std::uint32_t close = tok(open).partner;
-  std::uint32_t saved = enter_group();
+  TokenIndex open = pos_;
+  TokenIndex close = tok(open).partner;
+  TokenIndex saved = enter_group();
   TypeId inner = parse_type(true);
   if (inner == kNoType) return kNoType;
   if (!at_end()) {
@@ -138,43 +138,30 @@ TypeId Parser::parse_invisible_type() {
 }
 
 TypeId Parser::parse_paren_or_tuple_type() {
-  std::uint32_t start = pos_;
-  std::uint32_t saved = enter_group();
+  TokenIndex start = pos_;
   TypeNode node;
   node.kind = TypeNode::Kind::Tuple;
-  if (!at_end()) {
-    TypeId first = parse_type(true);
-    if (first == kNoType) return kNoType;
-    if (at_end()) {
-      node.kind = TypeNode::Kind::Paren;
-      node.elem = first;
-    } else {
-      if (!peek_punct(',')) {
-        expected("`,` or `)`");
-        return kNoType;
-      }
-      ++pos_;
-      node.elems.push_back(first);
-      while (!at_end()) {
-        TypeId elem = parse_type(true);
-        if (elem == kNoType) return kNoType;
-        node.elems.push_back(elem);
-        if (at_end()) break;
-        if (!peek_punct(',')) {
-          expected("`,` or `)`");
-          return kNoType;
-        }
-        ++pos_;
-      }
-    }
+  bool separated = false;
+  const bool listed = parse_comma_list("`,` or `)`", [&] {
+    const TypeId elem = parse_type(true);
+    if (elem == kNoType) return false;
+    node.elems.push_back(elem);
+    separated = separated || peek_punct(',');
+    return true;
+  });
+  if (!listed) return kNoType;
+  // `(T)` is a type in parentheses, `(T,)` a tuple of one.
+  if (node.elems.size() == 1 && !separated) {
+    node.kind = TypeNode::Kind::Paren;
+    node.elem = node.elems.front();
+    node.elems.clear();
   }
-  leave_group(saved);
   return push_type(std::move(node), start);
 }
 
 TypeId Parser::parse_slice_or_array_type() {
-  std::uint32_t start = pos_;
-  std::uint32_t saved = enter_group();
+  TokenIndex start = pos_;
+  TokenIndex saved = enter_group();
   TypeNode node;
   node.kind = TypeNode::Kind::Slice;
   node.elem = parse_type(true);
@@ -197,7 +184,7 @@ TypeId Parser::parse_slice_or_array_type() {
   return push_type(std::move(node), start);
 }
 
-TypeId Parser::parse_fn_ptr_type(std::uint32_t start) {
+TypeId Parser::parse_fn_ptr_type(TokenIndex start) {
   // `for<'a>` has been read when present; `unsafe`, `extern "abi"` and `fn(..) -> R` follow.
   TypeNode node;
   node.kind = TypeNode::Kind::FnPtr;
@@ -222,21 +209,15 @@ TypeId Parser::parse_fn_ptr_type(std::uint32_t start) {
     expected("`(`");
     return kNoType;
   }
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
+  // Parameters, each perhaps with attributes and a name.
+  const bool listed = parse_comma_list("`,` or `)`", [&] {
     std::vector<Attribute> attrs;
-    if (!parse_outer_attrs(attrs)) return kNoType;
+    if (!parse_outer_attrs(attrs)) return false;
     const Token* t = peek();
     if (t != nullptr && t->is_ident() && peek_colon(1)) pos_ += 2;
-    if (parse_type(true) == kNoType) return kNoType;
-    if (at_end()) break;
-    if (!peek_punct(',')) {
-      expected("`,` or `)`");
-      return kNoType;
-    }
-    ++pos_;
-  }
-  leave_group(saved);
+    return parse_type(true) != kNoType;
+  });
+  if (!listed) return kNoType;
   if (peek_arrow()) {
     pos_ += 2;
     if (parse_type(false) == kNoType) return kNoType;
@@ -246,7 +227,7 @@ TypeId Parser::parse_fn_ptr_type(std::uint32_t start) {
 
 TypeId Parser::parse_qualified_path_type() {
   // `<T as Trait>::Name` and `<T>::Name`.
-  std::uint32_t start = pos_++;
+  TokenIndex start = pos_++;
   TypeNode node;
   node.kind = TypeNode::Kind::Path;
   node.qualified = true;
@@ -271,7 +252,7 @@ TypeId Parser::parse_qualified_path_type() {
 }
 
 TypeId Parser::parse_path_type(bool allow_plus) {
-  std::uint32_t start = pos_;
+  TokenIndex start = pos_;
   TypeNode node;
   node.kind = TypeNode::Kind::Path;
   if (!parse_path(node)) return kNoType;
@@ -311,8 +292,8 @@ bool Parser::parse_path_or_fragment(TypeNode& node) {
   if (!peek_open(Delimiter::None)) return parse_path(node);
   Nest nest(*this);
   if (!nest.ok()) return false;
-  std::uint32_t open = pos_;
-  std::uint32_t saved = enter_group();
+  TokenIndex open = pos_;
+  TokenIndex saved = enter_group();
   if (!parse_path_or_fragment(node)) return false;
   if (!at_end()) return unexpected_token();
   leave_group(saved);
@@ -326,8 +307,8 @@ bool Parser::parse_simple_path(std::vector<TokenIndex>* segments) {
   if (peek_open(Delimiter::None)) {
     Nest nest(*this);
     if (!nest.ok()) return false;
-    std::uint32_t open = pos_;
-    std::uint32_t saved = enter_group();
+    TokenIndex open = pos_;
+    TokenIndex saved = enter_group();
     if (!parse_simple_path(segments)) return false;
     if (!at_end()) return unexpected_token();
     leave_group(saved);
@@ -358,7 +339,7 @@ bool Parser::parse_path_segments(TypeNode& node) {
     if (peek_punct('<')) {
       if (!parse_angle_args(segment, pos_)) return false;
     } else if (peek_path_sep() && peek_punct('<', 2)) {
-      std::uint32_t turbofish = pos_;
+      TokenIndex turbofish = pos_;
       pos_ += 2;
       if (!parse_angle_args(segment, turbofish)) return false;
     } else if (peek_open(Delimiter::Paren)) {
@@ -370,7 +351,7 @@ bool Parser::parse_path_segments(TypeNode& node) {
   }
 }
 
-bool Parser::parse_angle_args(PathSegment& segment, std::uint32_t start) {
+bool Parser::parse_angle_args(PathSegment& segment, TokenIndex start) {
   Nest nest(*this);
   if (!nest.ok()) return false;
   // At the `<`.
@@ -392,7 +373,7 @@ bool Parser::parse_angle_args(PathSegment& segment, std::uint32_t start) {
 }
 
 bool Parser::parse_generic_arg(GenericArg& arg) {
-  std::uint32_t start = pos_;
+  TokenIndex start = pos_;
   if (peek_lifetime()) {
     arg.kind = GenericArg::Kind::Lifetime;
     skip_lifetime();
@@ -439,17 +420,14 @@ bool Parser::parse_paren_args(PathSegment& segment) {
   // `Fn(A, B) -> C`.
   Nest nest(*this);
   if (!nest.ok()) return false;
-  std::uint32_t start = pos_;
-  std::uint32_t saved = enter_group();
-  while (!at_end()) {
-    TypeId input = parse_type(true);
+  TokenIndex start = pos_;
+  const bool listed = parse_comma_list("`,` or `)`", [&] {
+    const TypeId input = parse_type(true);
     if (input == kNoType) return false;
     segment.inputs.push_back(input);
-    if (at_end()) break;
-    if (!peek_punct(',')) return expected("`,` or `)`");
-    ++pos_;
-  }
-  leave_group(saved);
+    return true;
+  });
+  if (!listed) return false;
   if (peek_arrow()) {
     pos_ += 2;
     segment.output = parse_type(false);
@@ -463,7 +441,7 @@ bool Parser::parse_paren_args(PathSegment& segment) {
 bool Parser::starts_const_arg() const {
   // A literal (`true` and `false` included), `-literal` or a block; seen through invisible
   // groups, which then count as a whole.
-  std::uint32_t i = pos_;
+  TokenIndex i = pos_;
   for (int depth = 0; i < end_ && depth < kMaxNesting; ++depth) {
     const Token& t = tok(i);
     if (!t.is_open(Delimiter::None)) break;

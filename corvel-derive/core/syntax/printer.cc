@@ -44,8 +44,8 @@ std::string_view printed_text(const Token& t) {
 std::string print_tokens(const TokenStream& tokens, TokenRange range) {
   std::string out;
   bool glue = true;  // no space before the next token
-  if (range.end > tokens.size()) range.end = static_cast<std::uint32_t>(tokens.size());
-  for (std::uint32_t i = range.begin; i < range.end; ++i) {
+  range.end = std::min(range.end, tokens.end());
+  for (TokenIndex i = range.begin; i < range.end; ++i) {
     const Token& t = tokens[i];
     std::string_view text = printed_text(t);
     if (text.empty()) continue;

@@ -61,12 +61,12 @@ Template::Template(std::string_view text) : excerpt_(excerpt_of(text)) {
     return;
   }
   tokens_ = std::move(lexed->tokens);
-  std::uint32_t literal_begin = 0;
-  const auto n = static_cast<std::uint32_t>(tokens_.size());
-  for (std::uint32_t i = 0; i < n; ++i) {
+  TokenIndex literal_begin{0};
+  const TokenIndex n = tokens_.end();
+  for (TokenIndex i{0}; i < n; ++i) {
     if (!tokens_[i].is_punct('#') || i + 1 >= n || !tokens_[i + 1].is_ident()) continue;
     // The `#` belongs to the placeholder: the punct before it is not joined to the fragment.
-    if (i > 0 && tokens_[i - 1].kind == TokenKind::Punct) tokens_[i - 1].joint = false;
+    if (i > TokenIndex{0} && tokens_[i - 1].kind == TokenKind::Punct) tokens_[i - 1].joint = false;
     if (literal_begin < i) pieces_.push_back(Piece{false, {}, TokenRange{literal_begin, i}});
     pieces_.push_back(Piece{true, tokens_[i + 1].text, {}});
     literal_begin = i + 2;

@@ -62,12 +62,16 @@ ArenaScope::~ArenaScope() {
 
 std::string_view intern(std::string text) { return Arena::current().store(std::move(text)); }
 
+namespace {
+
+Token literal(std::string_view text, SpanId span) {
+  return Token{.kind = TokenKind::Literal, .span = span, .text = text};
+}
+
+}  // namespace
+
 void TokenStream::push_ident(std::string_view text, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Ident;
-  t.text = text;
-  t.span = span;
-  tokens_.push_back(t);
+  tokens_.push_back(make_ident(text, span));
 }
 
 void TokenStream::push_punct(char c, bool joint, SpanId span) {
@@ -91,11 +95,7 @@ void TokenStream::push_op(std::string_view op, SpanId span) {
 }
 
 void TokenStream::push_literal(std::string_view text, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = text;
-  t.span = span;
-  tokens_.push_back(t);
+  tokens_.push_back(literal(text, span));
 }
 
 void TokenStream::open(Delimiter delim, SpanId span) {
@@ -103,16 +103,16 @@ void TokenStream::open(Delimiter delim, SpanId span) {
   t.kind = TokenKind::Open;
   t.delim = delim;
   t.span = span;
-  open_stack_.push_back(static_cast<std::uint32_t>(tokens_.size()));
+  open_stack_.push_back(end());
   tokens_.push_back(t);
 }
 
-Token TokenStream::link_close(Token close, std::uint32_t at) {
-  std::uint32_t open_index = open_stack_.back();
+Token TokenStream::link_close(Token close, TokenIndex at) {
+  const TokenIndex open_index = open_stack_.back();
   open_stack_.pop_back();
-  close.delim = tokens_[open_index].delim;
+  close.delim = (*this)[open_index].delim;
   close.partner = open_index;
-  tokens_[open_index].partner = at;
+  (*this)[open_index].partner = at;
   return close;
 }
 
@@ -121,7 +121,7 @@ void TokenStream::close(SpanId span) {
   Token t;
   t.kind = TokenKind::Close;
   t.span = span;
-  tokens_.push_back(link_close(t, static_cast<std::uint32_t>(tokens_.size())));
+  tokens_.push_back(link_close(t, end()));
 }
 
 namespace {
@@ -141,7 +141,7 @@ inline Token group_record(const Token& t) {
 }  // namespace
 
 void TokenStream::push(const Token& token) {
-  const auto at = static_cast<std::uint32_t>(tokens_.size());
+  const TokenIndex at = end();
   switch (token.kind) {
     case TokenKind::Ident:
     case TokenKind::Punct:
@@ -158,37 +158,37 @@ void TokenStream::push(const Token& token) {
 }
 
 void TokenStream::append(const TokenStream& other, TokenRange range) {
-  if (range.end > other.size()) range.end = static_cast<std::uint32_t>(other.size());
+  range.end = std::min(range.end, other.end());
   if (range.empty()) return;
   reserve(tokens_.size() + range.size());
   if (&other == this) {
-    for (std::uint32_t i = range.begin; i < range.end; ++i) push(other.tokens_[i]);
+    for (TokenIndex i = range.begin; i < range.end; ++i) push(other[i]);
     return;
   }
   // Copied in one block, then the group records are redone in place as `push` makes them:
   // opens and closes act as `open`/`close`, a close with no group open is dropped (and what
   // follows it moves up).
   const Token* src = other.tokens_.data();
-  const auto base = static_cast<std::uint32_t>(tokens_.size());
-  tokens_.insert(tokens_.end(), src + range.begin, src + range.end);
-  Token* t = tokens_.data();
-  const std::uint32_t end = base + range.size();
-  std::uint32_t w = base;
-  for (std::uint32_t r = base; r < end; ++r) {
-    const TokenKind kind = t[r].kind;
+  const TokenIndex base = end();
+  tokens_.insert(tokens_.end(), src + range.begin.value, src + range.end.value);
+  const TokenIndex copied_end = base + range.size();
+  TokenIndex w = base;
+  for (TokenIndex r = base; r < copied_end; ++r) {
+    const TokenKind kind = (*this)[r].kind;
     if (kind == TokenKind::Open) {
       open_stack_.push_back(w);
-      t[w++] = group_record(t[r]);
+      (*this)[w] = group_record((*this)[r]);
+      ++w;
     } else if (kind == TokenKind::Close) {
       if (open_stack_.empty()) continue;
-      t[w] = link_close(group_record(t[r]), w);
+      (*this)[w] = link_close(group_record((*this)[r]), w);
       ++w;
     } else {
-      if (w != r) t[w] = t[r];
+      if (w != r) (*this)[w] = (*this)[r];
       ++w;
     }
   }
-  if (w != end) tokens_.resize(w);
+  if (w != copied_end) tokens_.resize(w.value);
 }
 
 void TokenStream::close_all() {
@@ -196,17 +196,13 @@ void TokenStream::close_all() {
 }
 
 Span TokenStream::span_of(TokenRange range) const {
-  if (range.end > tokens_.size()) range.end = static_cast<std::uint32_t>(tokens_.size());
+  range.end = std::min(range.end, end());
   if (range.empty()) return Span::call_site();
-  return Span{tokens_[range.begin].span, tokens_[range.end - 1].span};
+  return Span{(*this)[range.begin].span, (*this)[range.end - 1].span};
 }
 
 Token make_ident(std::string_view text, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Ident;
-  t.text = text;
-  t.span = span;
-  return t;
+  return Token{.kind = TokenKind::Ident, .span = span, .text = text};
 }
 
 Token make_suffixed_ident(std::string_view name, std::uint64_t number, SpanId span) {
@@ -217,19 +213,11 @@ Token make_suffixed_ident(std::string_view name, std::uint64_t number, SpanId sp
 }
 
 Token make_int_literal(std::uint64_t value, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern(std::to_string(value));
-  t.span = span;
-  return t;
+  return literal(intern(std::to_string(value)), span);
 }
 
 Token make_suffixed_int_literal(std::uint64_t value, std::string_view suffix, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern(std::to_string(value) + std::string(suffix));
-  t.span = span;
-  return t;
+  return literal(intern(std::to_string(value) + std::string(suffix)), span);
 }
 
 std::string escape_string_literal(std::string_view value) {
@@ -270,20 +258,12 @@ std::string escape_string_literal(std::string_view value) {
 }
 
 Token make_string_literal(std::string_view value, SpanId span) {
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern(escape_string_literal(value));
-  t.span = span;
-  return t;
+  return literal(intern(escape_string_literal(value)), span);
 }
 
 Token make_raw_string_literal(std::string_view value, SpanId span) {
   if (value.find('"') != std::string_view::npos) return make_string_literal(value, span);
-  Token t;
-  t.kind = TokenKind::Literal;
-  t.text = intern("r\"" + std::string(value) + "\"");
-  t.span = span;
-  return t;
+  return literal(intern("r\"" + std::string(value) + "\""), span);
 }
 
 std::string_view unraw(std::string_view ident_text) {

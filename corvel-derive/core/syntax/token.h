@@ -40,7 +40,7 @@ struct Token {
   bool none_as_parens = false;  // emit as parentheses
   bool none_flatten = false;    // emit the content alone
   SpanId span = kCallSite;
-  std::uint32_t partner = 0;
+  TokenIndex partner{};
   std::string_view text;  // Ident/Punct/Literal; empty for Open/Close
 
   bool is_ident() const { return kind == TokenKind::Ident; }
@@ -56,8 +56,8 @@ struct Token {
 
 /// Half-open range of token indexes [begin, end) into one stream.
 struct TokenRange {
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;
+  TokenIndex begin;
+  TokenIndex end;
   bool empty() const { return begin >= end; }
   std::uint32_t size() const { return empty() ? 0 : end - begin; }
 };
@@ -133,8 +133,11 @@ class TokenStream {
   Token& operator[](std::size_t i) { return tokens_[i]; }
   /// The token behind a token index into this stream.
   const Token& operator[](TokenIndex i) const { return tokens_[i.value]; }
+  Token& operator[](TokenIndex i) { return tokens_[i.value]; }
   const std::vector<Token>& tokens() const { return tokens_; }
-  TokenRange all() const { return TokenRange{0, static_cast<std::uint32_t>(tokens_.size())}; }
+  /// The index one past the last token: where the next one pushed will stand.
+  TokenIndex end() const { return TokenIndex{static_cast<std::uint32_t>(tokens_.size())}; }
+  TokenRange all() const { return TokenRange{TokenIndex{0}, end()}; }
   /// Makes room for `n` tokens in all, so that appending up to them does not reallocate.
   /// Grows geometrically: reserving the exact size each time would make building a large
   /// output from many small fragments quadratic.
@@ -172,10 +175,10 @@ class TokenStream {
  private:
   // Closes the innermost open group with `close`, the record to store at index `at`: links it
   // and its open as partners and gives it the open's delimiter. A group must be open.
-  Token link_close(Token close, std::uint32_t at);
+  Token link_close(Token close, TokenIndex at);
 
   std::vector<Token> tokens_;
-  std::vector<std::uint32_t> open_stack_;
+  std::vector<TokenIndex> open_stack_;
 };
 
 /// Builders for single tokens, for use as template fragments.

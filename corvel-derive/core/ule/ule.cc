@@ -18,13 +18,6 @@ using syntax::Token;
 using syntax::TokenStream;
 using utils::FieldInfo;
 
-namespace {
-
-constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages::kGenerics,
-                                                       messages::kNotStruct, messages::kEmpty};
-
-}  // namespace
-
 // SAFETY: this is what ties the validator to the struct rustc lays out, field by field. The
 // validator reads each field at the sum of the sizes of the fields before it, in the order this
 // derive read them, and names every field's type again, inside a function body that declares
@@ -75,12 +68,8 @@ TokenStream derive_impl(const Item& item) {
 }
 
 void append_derive_impl(TokenStream& out, const Item& item) {
-  if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
-    syntax::append_compile_error(out, *failed);
-    return;
-  }
-  if (std::optional<syntax::Error> error = utils::self_in_any_field(item, "derive(ULE)")) {
-    syntax::append_compile_error(out, *error);
+  if (auto shape = utils::check_derive_shape(item, "derive(ULE)"); !shape) {
+    syntax::append_compile_error(out, shape.error());
     return;
   }
 

@@ -103,7 +103,7 @@ std::vector<Attribute> extract_corvel_attributes(Item& item, std::vector<Attribu
 syntax::Result<std::vector<syntax::TokenIndex>> extract_parenthetical_corvel_attrs(
     const Item& item, std::vector<Attribute>& corvel, std::string_view name) {
   std::vector<syntax::TokenIndex> identifiers;
-  std::optional<Error> pending;
+  syntax::Result<void> pending;
   for (const Attribute& attr : take_named(item, corvel, name)) {
     std::optional<std::vector<syntax::TokenIndex>> list = ident_list_attribute(item, attr);
     if (!list) {
@@ -113,14 +113,14 @@ syntax::Result<std::vector<syntax::TokenIndex>> extract_parenthetical_corvel_att
     }
     identifiers.insert(identifiers.end(), list->begin(), list->end());
   }
-  if (pending) return std::move(*pending);
+  if (!pending) return std::move(pending.error());
   return identifiers;
 }
 
 syntax::Result<std::optional<syntax::TokenStream>> extract_single_tt_attr(
     const Item& item, std::vector<Attribute>& corvel, std::string_view name, Span* tokens_span) {
   std::optional<syntax::TokenStream> result;
-  std::optional<Error> pending;
+  syntax::Result<void> pending;
   for (const Attribute& attr : take_named(item, corvel, name)) {
     if (result) {
       pending = Error{std::string(messages::kSingleFormat), item.span_of(attr.tokens)};
@@ -137,7 +137,7 @@ syntax::Result<std::optional<syntax::TokenStream>> extract_single_tt_attr(
     result = std::move(tokens);
     if (tokens_span != nullptr) *tokens_span = item.span_of(attr.args);
   }
-  if (pending) return std::move(*pending);
+  if (!pending) return std::move(pending.error());
   return result;
 }
 

@@ -7,6 +7,5 @@ namespace corvel::varule::messages {
 
 #define CORVEL_MESSAGE(name, checked_by, text) inline constexpr std::string_view name = text;
 #include "varule/messages.def"
-#undef CORVEL_MESSAGE
 
 }  // namespace corvel::varule::messages

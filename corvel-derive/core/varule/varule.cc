@@ -24,9 +24,6 @@ using utils::FieldInfo;
 
 namespace {
 
-constexpr utils::DeriveShapeMessages kShapeMessages = {messages::kRepr, messages::kGenerics,
-                                                       messages::kNotStruct, messages::kEmpty};
-
 /// ` + ::core::mem::size_of::<ty_i>()` for every sized field, in order.
 TokenStream sum_of_sizes(const std::vector<FieldInfo>& sized) {
   static const Template kTerm("+ ::core::mem::size_of::< #ty>()");
@@ -54,12 +51,8 @@ TokenStream derive_impl(const Item& item, const std::optional<TokenStream>& cust
 
 void append_derive_impl(TokenStream& out, const Item& item,
                         const std::optional<TokenStream>& custom_validator) {
-  if (syntax::Status failed = utils::check_derive_shape(item, kShapeMessages)) {
-    syntax::append_compile_error(out, *failed);
-    return;
-  }
-  if (std::optional<syntax::Error> error = utils::self_in_any_field(item, "derive(VarULE)")) {
-    syntax::append_compile_error(out, *error);
+  if (auto shape = utils::check_derive_shape(item, "derive(VarULE)"); !shape) {
+    syntax::append_compile_error(out, shape.error());
     return;
   }
   const std::vector<syntax::Field>& all_fields = item.fields.fields;

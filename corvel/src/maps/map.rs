@@ -351,15 +351,5 @@ impl<'a, K: MapKey + ?Sized, V: MapValue + ?Sized> Tavlin<'a, CorvelMapSlice<K, 
 unsafe impl<K: MapKey + ?Sized, V: MapValue + ?Sized> EncodeAsVarULE<CorvelMapSlice<K, V>>
     for CorvelMap<'_, K, V>
 {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-        cb(&[self.as_bytes()])
-    }
-
-    fn encode_var_ule_len(&self) -> usize {
-        self.as_bytes().len()
-    }
-
-    fn encode_var_ule_write(&self, dst: &mut [u8]) {
-        dst.copy_from_slice(self.as_bytes());
-    }
+    encode_as_own_bytes!();
 }

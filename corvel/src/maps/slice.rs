@@ -57,25 +57,11 @@ fn sections(bytes: &[u8]) -> (&[u8], &[u8]) {
 }
 
 impl<K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMapSlice<K, V> {
-    /// The empty map.
-    #[inline]
-    pub const fn new_empty() -> &'static Self {
-        // SAFETY: the empty byte slice is the image of the empty map.
-        unsafe { Self::from_bytes_unchecked_const(&[]) }
-    }
-
-    /// Reinterprets `bytes` as a map, without validation.
-    ///
-    /// # Safety
-    ///
-    /// `bytes` must pass [`validate_layout`](Self::validate_layout).
-    #[inline]
-    const unsafe fn from_bytes_unchecked_const(bytes: &[u8]) -> &Self {
-        // SAFETY: `Self` is a transparent wrapper of `[u8]` (the other fields are
-        // zero-sized with alignment 1), so the cast keeps the address and the byte length
-        // as its metadata; the caller guarantees the contents.
-        unsafe { &*(bytes as *const [u8] as *const Self) }
-    }
+    // A byte view: the empty image is the empty map.
+    byte_view_constructors!(
+        empty: "The empty map.",
+        valid: "[`validate_layout`](Self::validate_layout)"
+    );
 
     /// Turns a box of map bytes into a boxed map, reusing the allocation.
     ///
@@ -84,9 +70,10 @@ impl<K: MapKey + ?Sized, V: MapValue + ?Sized> CorvelMapSlice<K, V> {
     /// `bytes` must pass [`validate_layout`](Self::validate_layout).
     #[inline]
     pub(super) unsafe fn from_boxed_bytes_unchecked(bytes: Box<[u8]>) -> Box<Self> {
-        // SAFETY: as in `from_bytes_unchecked_const`, the cast keeps address and length,
-        // and `Self` has the size and alignment of the `[u8]` allocation, so the box frees
-        // it with the layout it was made with. The caller guarantees the contents.
+        // SAFETY: as in `from_bytes_unchecked_const` (`byte_view_constructors!`), the cast
+        // keeps address and length, and `Self` has the size and alignment of the `[u8]`
+        // allocation, so the box frees it with the layout it was made with. The caller
+        // guarantees the contents.
         unsafe { Box::from_raw(Box::into_raw(bytes) as *mut Self) }
     }
 

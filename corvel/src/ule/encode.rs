@@ -87,7 +87,7 @@ where
 {
     match try_encode_varule_to_box(value) {
         Ok(boxed) => boxed,
-        Err(error) => error.panic(),
+        Err(error) => error.panic_for("corvel::ule::try_encode_varule_to_box"),
     }
 }
 

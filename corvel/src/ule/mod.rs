@@ -12,6 +12,7 @@ mod enum_byte;
 mod error;
 mod field_check;
 mod multi;
+mod option;
 mod plain;
 mod tavlin;
 
@@ -26,6 +27,7 @@ pub use error::UleError;
 #[doc(hidden)]
 pub use field_check::{__FieldTypeIs, __check, __field_at, __getter_type_is};
 pub use multi::MultiFieldsULE;
+pub use option::{OptionULE, OptionVarULE};
 pub use plain::{CharULE, RawBytesULE};
 pub use tavlin::Tavlin;
 
@@ -121,8 +123,9 @@ pub unsafe trait ULE: Sized + Copy + 'static {
     message = "`{Self}` has no unaligned form: it does not implement `corvel::ule::AsULE`",
     label = "no unaligned form",
     note = "the fields of `#[make_ule]` and the sized fields of `#[make_varule]` need one: \
-            `u8` to `u128`, `i8` to `i128`, `bool`, `char`, `f32`, `f64`, arrays of these, and \
-            types with their own `#[make_ule]`; `usize` and `isize` have none (store them as \
+            `u8` to `u128`, `i8` to `i128`, `bool`, `char`, `f32`, `f64`, arrays and `Option`s \
+            of these, and types with their own `#[make_ule]` (for a type of yours, add \
+            `#[corvel::make_ule(NameULE)]` to it); `usize` and `isize` have none (store them as \
             `u32`/`u64`, `i32`/`i64`)"
 )]
 pub trait AsULE: Copy + 'static {

@@ -4,6 +4,7 @@ use core::fmt;
 use core::marker::PhantomData;
 
 use super::{EncodeAsVarULE, UleError, VarULE};
+use crate::vecs::capacity::Holder;
 use crate::vecs::index::{self, Table};
 use crate::vecs::{CapacityError, Index16, VarCorvelFormat};
 
@@ -50,14 +51,14 @@ impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
     pub fn compute_encoded_len_for(lengths: [usize; N]) -> usize {
         match Self::try_compute_encoded_len_for(lengths) {
             Ok(len) => len,
-            Err(error) => error.panic(),
+            Err(error) => error.panic_for("MultiFieldsULE::try_compute_encoded_len_for"),
         }
     }
 
     /// The length in bytes of the encoding of fields of the given encoded lengths, or an
     /// error when their total does not fit the format `F`.
     pub fn try_compute_encoded_len_for(lengths: [usize; N]) -> Result<usize, CapacityError> {
-        let data = index::try_data_len::<F>(lengths.map(Ok))?;
+        let data = index::try_data_len::<F>(Holder::Fields, lengths.map(Ok))?;
         index::table_len::<F>(N)
             .and_then(|table| table.checked_add(data))
             .ok_or_else(|| CapacityError::overflow("encoded length"))
@@ -82,7 +83,7 @@ impl<const N: usize, F: VarCorvelFormat> MultiFieldsULE<N, F> {
             "corvel: destination length does not match the encoded length of the fields"
         );
         let (table, _) = output.split_at_mut(Self::table_len());
-        index::write_table::<F>(table, lengths);
+        index::write_table::<F>(Holder::Fields, table, lengths);
         // SAFETY: `Self` is a transparent wrapper of `[u8]` (the other field is zero-sized),
         // so the cast keeps the address and byte length, and the exclusive borrow is kept.
         // The index just written is valid for these bytes, which is all the validator of

@@ -11,6 +11,7 @@
 //! | `u128`, `i128` | [`RawBytesULE<16>`] | 16 |
 //! | `char` | [`CharULE`] (the scalar value in three bytes) | 3 |
 //! | `[T; N]` | `[T::ULE; N]` | `N` times the element's |
+//! | `Option<T>` | [`OptionULE<T::ULE>`](super::OptionULE) (a presence byte, then the value or zeros) | 1 more than `T`'s |
 //!
 //! `usize` and `isize` have no ULE form, since their size depends on the platform.
 

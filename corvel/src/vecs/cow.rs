@@ -8,7 +8,7 @@ use core::hash::{Hash, Hasher};
 use core::ops::Deref;
 
 use super::CapacityError;
-use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, VarULE, ULE};
+use crate::ule::{try_encode_varule_to_box, EncodeAsVarULE, Tavlin, VarULE, ULE};
 
 enum CowInner<'a, V: ?Sized> {
     Borrowed(&'a V),
@@ -47,7 +47,10 @@ impl<'a, V: VarULE + ?Sized> VarCorvelCow<'a, V> {
     /// [`try_from_encodeable`](Self::try_from_encodeable).
     #[track_caller]
     pub fn from_encodeable<E: EncodeAsVarULE<V> + ?Sized>(value: &E) -> Self {
-        Self::new_owned(encode_varule_to_box(value))
+        match try_encode_varule_to_box(value) {
+            Ok(boxed) => Self::new_owned(boxed),
+            Err(error) => error.panic_for("VarCorvelCow::try_from_encodeable"),
+        }
     }
 
     /// Encodes `value` into a new box, or returns why an index format inside the encoding
@@ -55,9 +58,7 @@ impl<'a, V: VarULE + ?Sized> VarCorvelCow<'a, V> {
     pub fn try_from_encodeable<E: EncodeAsVarULE<V> + ?Sized>(
         value: &E,
     ) -> Result<Self, CapacityError> {
-        // The encoding cannot panic once its length is known.
-        value.try_encode_var_ule_len()?;
-        Ok(Self::from_encodeable(value))
+        try_encode_varule_to_box(value).map(Self::new_owned)
     }
 
     /// Validates `bytes` as a `V` and borrows them, without copying.

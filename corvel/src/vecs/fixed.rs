@@ -557,50 +557,19 @@ unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for [T] {
     }
 }
 
-/// Forwards the methods to the `[T]` that `$self` derefs to.
-macro_rules! encode_values_through_deref {
-    () => {
-        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-            <[T] as EncodeAsVarULE<CorvelSlice<T>>>::encode_var_ule_as_slices(self, cb)
-        }
-
-        fn encode_var_ule_len(&self) -> usize {
-            unaligned_len(self)
-        }
-
-        fn encode_var_ule_write(&self, dst: &mut [u8]) {
-            write_unaligned(self, dst);
-        }
-
-        fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
-            try_unaligned_len(self)
-        }
-    };
-}
-
 // SAFETY: the encoding of the referenced `[T]`.
 unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for &[T] {
-    encode_values_through_deref!();
+    encode_as_deref_target!([T] => CorvelSlice<T>);
 }
 
 // SAFETY: the encoding of the vector's `[T]`.
 unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for Vec<T> {
-    encode_values_through_deref!();
+    encode_as_deref_target!([T] => CorvelSlice<T>);
 }
 
 // SAFETY: the encoding is the bytes of the `CorvelSlice` the vector dereferences to.
 unsafe impl<T: AsULE> EncodeAsVarULE<CorvelSlice<T>> for Corvel<'_, T> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-        cb(&[self.as_bytes()])
-    }
-
-    fn encode_var_ule_len(&self) -> usize {
-        self.as_bytes().len()
-    }
-
-    fn encode_var_ule_write(&self, dst: &mut [u8]) {
-        dst.copy_from_slice(self.as_bytes());
-    }
+    encode_as_own_bytes!();
 }
 
 #[cfg(test)]

@@ -10,7 +10,7 @@
 use core::marker::PhantomData;
 use core::ops::Range;
 
-use super::capacity::CapacityError;
+use super::capacity::{CapacityError, Holder};
 use super::format::VarCorvelFormat;
 
 /// Reads word `pos` of `table`; `None` when the word lies outside `table` or the value
@@ -24,36 +24,42 @@ pub(crate) fn read_word<F: VarCorvelFormat>(table: &[u8], pos: usize) -> Option<
     usize::try_from(u64::from_le_bytes(le)).ok()
 }
 
-/// Writes `value` as word `pos` of `table`. Panics, rather than writing a truncated
-/// value, when `value` exceeds the format's maximum, and when the word lies outside
-/// `table`.
+/// Writes `value` as word `pos` of the index of `holder`. Panics, rather than writing a
+/// truncated value, when `value` exceeds the format's maximum, and when the word lies
+/// outside `table`.
 #[inline]
-pub(crate) fn write_word<F: VarCorvelFormat>(table: &mut [u8], pos: usize, value: usize) {
-    check_fits::<F>("offset", value);
+pub(crate) fn write_word<F: VarCorvelFormat>(
+    holder: Holder,
+    table: &mut [u8],
+    pos: usize,
+    value: usize,
+) {
+    check_fits::<F>(holder, "offset", value);
     let start = pos * F::INDEX_WIDTH;
     let le = (value as u64).to_le_bytes();
     table[start..start + F::INDEX_WIDTH].copy_from_slice(&le[..F::INDEX_WIDTH]);
 }
 
 /// Checks that `value` (a count, an offset or a data length, named by `what`) fits the
-/// format; the error names the format.
+/// format of the index of `holder`; the error names the format and where to widen it.
 #[inline]
 pub(crate) fn fits<F: VarCorvelFormat>(
+    holder: Holder,
     what: &'static str,
     value: usize,
 ) -> Result<(), CapacityError> {
     if value <= F::MAX_VALUE {
         Ok(())
     } else {
-        Err(CapacityError::does_not_fit::<F>(what, value))
+        Err(CapacityError::does_not_fit::<F>(holder, what, value))
     }
 }
 
 /// Panics with the message of [`fits`] when `value` does not fit the format.
 #[inline]
 #[track_caller]
-pub(crate) fn check_fits<F: VarCorvelFormat>(what: &'static str, value: usize) {
-    if let Err(error) = fits::<F>(what, value) {
+pub(crate) fn check_fits<F: VarCorvelFormat>(holder: Holder, what: &'static str, value: usize) {
+    if let Err(error) = fits::<F>(holder, what, value) {
         error.panic();
     }
 }
@@ -67,6 +73,7 @@ pub(crate) fn table_len<F: VarCorvelFormat>(count: usize) -> Option<usize> {
 /// The total of `lengths`, or the first error among them; an error when the total
 /// overflows or does not fit the format.
 pub(crate) fn try_data_len<F: VarCorvelFormat>(
+    holder: Holder,
     lengths: impl IntoIterator<Item = Result<usize, CapacityError>>,
 ) -> Result<usize, CapacityError> {
     let mut total = 0usize;
@@ -75,26 +82,27 @@ pub(crate) fn try_data_len<F: VarCorvelFormat>(
             .checked_add(len?)
             .ok_or_else(|| CapacityError::overflow("data length"))?;
     }
-    fits::<F>("data length", total)?;
+    fits::<F>(holder, "data length", total)?;
     Ok(total)
 }
 
 /// Writes the table of elements of the given lengths into `table`, which must be exactly
 /// `table_len(count)` bytes. Returns the data length. Panics when a start does not fit.
 pub(crate) fn write_table<F: VarCorvelFormat>(
+    holder: Holder,
     table: &mut [u8],
     lengths: impl IntoIterator<Item = usize>,
 ) -> usize {
     let mut start = 0usize;
     for (i, len) in lengths.into_iter().enumerate() {
         if i > 0 {
-            write_word::<F>(table, i - 1, start);
+            write_word::<F>(holder, table, i - 1, start);
         }
         start = start
             .checked_add(len)
             .unwrap_or_else(|| panic!("corvel: data length overflows usize"));
     }
-    check_fits::<F>("data length", start);
+    check_fits::<F>(holder, "data length", start);
     start
 }
 
@@ -190,8 +198,8 @@ mod tests {
     #[test]
     fn words_are_little_endian() {
         let mut table = [0u8; 8];
-        write_word::<Index16>(&mut table, 1, 0x0102);
-        write_word::<Index32>(&mut table, 1, 0x0304_0506);
+        write_word::<Index16>(Holder::Vector, &mut table, 1, 0x0102);
+        write_word::<Index32>(Holder::Vector, &mut table, 1, 0x0304_0506);
         assert_eq!(table, [0, 0, 2, 1, 6, 5, 4, 3]);
         assert_eq!(read_word::<Index16>(&table, 1), Some(0x0102));
         assert_eq!(read_word::<Index8>(&table, 7), Some(3));
@@ -202,7 +210,7 @@ mod tests {
     #[test]
     #[should_panic(expected = "offset of 256 does not fit the Index8 index format")]
     fn oversized_words_are_refused() {
-        write_word::<Index8>(&mut [0u8; 1], 0, 256);
+        write_word::<Index8>(Holder::Vector, &mut [0u8; 1], 0, 256);
     }
 
     #[test]

@@ -6,12 +6,12 @@
 //! variable-size value. [`CapacityError`] is what building a variable-size vector returns
 //! when its contents do not fit its format.
 
-mod capacity;
+pub(crate) mod capacity;
 mod cow;
 mod fixed;
 mod format;
 pub(crate) mod index;
-mod order;
+pub(crate) mod order;
 mod var;
 
 pub use capacity::CapacityError;

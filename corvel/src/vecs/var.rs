@@ -10,11 +10,11 @@ use core::iter::FusedIterator;
 use core::marker::PhantomData;
 use core::ops::Deref;
 
-use super::capacity::CapacityError;
+use super::capacity::{CapacityError, Holder};
 use super::format::{Index16, VarCorvelFormat};
 use super::index::{self, read_word, Table};
 use super::order;
-use crate::ule::{encode_varule_to_box, EncodeAsVarULE, Tavlin, UleError, VarULE};
+use crate::ule::{try_encode_varule_to_box, EncodeAsVarULE, Tavlin, UleError, VarULE};
 
 /// A slice of variable-size values of the [`VarULE`] type `T` (`str`, `[u8]`, a
 /// `make_varule` companion, ...), with an index in the format `F` that gives `O(1)`
@@ -47,25 +47,11 @@ pub struct VarCorvelSlice<T: ?Sized, F = Index16> {
 }
 
 impl<T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvelSlice<T, F> {
-    /// The empty slice.
-    #[inline]
-    pub const fn new_empty() -> &'static Self {
-        // SAFETY: the empty byte slice is the image of the empty slice.
-        unsafe { Self::from_bytes_unchecked_const(&[]) }
-    }
-
-    /// Reinterprets `bytes` as a slice, without validation.
-    ///
-    /// # Safety
-    ///
-    /// `bytes` must pass the validator of `VarCorvelSlice<T, F>`.
-    #[inline]
-    const unsafe fn from_bytes_unchecked_const(bytes: &[u8]) -> &Self {
-        // SAFETY: `Self` is a transparent wrapper of `[u8]` (the other fields are
-        // zero-sized with alignment 1), so the cast keeps the address and the byte length
-        // as its metadata; the caller guarantees the contents.
-        unsafe { &*(bytes as *const [u8] as *const Self) }
-    }
+    // A byte view: the empty image is the empty slice.
+    byte_view_constructors!(
+        empty: "The empty slice.",
+        valid: "the validator of `VarCorvelSlice<T, F>`"
+    );
 
     /// Validates `bytes` and views them as a slice, without copying. Returns an error
     /// when the index is malformed or an element does not pass `T`'s validator.
@@ -329,8 +315,11 @@ where
     if elements.is_empty() {
         return Ok(0);
     }
-    index::fits::<F>("element count", elements.len())?;
-    let data = index::try_data_len::<F>(elements.iter().map(E::try_encode_var_ule_len))?;
+    index::fits::<F>(Holder::Vector, "element count", elements.len())?;
+    let data = index::try_data_len::<F>(
+        Holder::Vector,
+        elements.iter().map(E::try_encode_var_ule_len),
+    )?;
     elements
         .len()
         .checked_mul(F::INDEX_WIDTH)
@@ -366,11 +355,11 @@ where
         assert!(dst.is_empty(), "destination does not fit the encoding");
         return;
     }
-    index::write_word::<F>(dst, 0, elements.len());
+    index::write_word::<F>(Holder::Vector, dst, 0, elements.len());
     let (header, data) = dst.split_at_mut(elements.len() * F::INDEX_WIDTH);
     let table = &mut header[F::INDEX_WIDTH..];
     let lengths: Vec<usize> = elements.iter().map(E::encode_var_ule_len).collect();
-    let data_len = index::write_table::<F>(table, lengths.iter().copied());
+    let data_len = index::write_table::<F>(Holder::Vector, table, lengths.iter().copied());
     assert_eq!(
         data_len,
         data.len(),
@@ -415,27 +404,6 @@ where
     }
 }
 
-/// Forwards the methods to the `[E]` that `$self` derefs to.
-macro_rules! encode_elements_through_deref {
-    () => {
-        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-            <[E] as EncodeAsVarULE<VarCorvelSlice<V, F>>>::encode_var_ule_as_slices(self, cb)
-        }
-
-        fn encode_var_ule_len(&self) -> usize {
-            encoded_len::<V, F, E>(self)
-        }
-
-        fn encode_var_ule_write(&self, dst: &mut [u8]) {
-            encode_into::<V, F, E>(self, dst);
-        }
-
-        fn try_encode_var_ule_len(&self) -> Result<usize, CapacityError> {
-            try_encoded_len::<V, F, E>(self)
-        }
-    };
-}
-
 // SAFETY: the encoding of the referenced `[E]`.
 unsafe impl<V, F, E> EncodeAsVarULE<VarCorvelSlice<V, F>> for &[E]
 where
@@ -443,7 +411,7 @@ where
     F: VarCorvelFormat,
     E: EncodeAsVarULE<V>,
 {
-    encode_elements_through_deref!();
+    encode_as_deref_target!([E] => VarCorvelSlice<V, F>);
 }
 
 // SAFETY: the encoding of the vector's `[E]`.
@@ -453,7 +421,7 @@ where
     F: VarCorvelFormat,
     E: EncodeAsVarULE<V>,
 {
-    encode_elements_through_deref!();
+    encode_as_deref_target!([E] => VarCorvelSlice<V, F>);
 }
 
 enum VarCorvelInner<'a, T: ?Sized, F> {
@@ -540,7 +508,10 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvel<'a, T, F> {
     /// [`try_from_elements`](Self::try_from_elements).
     #[track_caller]
     pub fn from_elements<E: EncodeAsVarULE<T>>(elements: &[E]) -> Self {
-        Self::new_owned(encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements))
+        match try_encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements) {
+            Ok(boxed) => Self::new_owned(boxed),
+            Err(error) => error.panic_for("VarCorvel::try_from_elements"),
+        }
     }
 
     /// Encodes `elements` into a new owned vector, or returns why they do not fit the
@@ -555,9 +526,7 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> VarCorvel<'a, T, F> {
     /// assert!(error.to_string().starts_with("data length of 70000 does not fit the Index16"));
     /// ```
     pub fn try_from_elements<E: EncodeAsVarULE<T>>(elements: &[E]) -> Result<Self, CapacityError> {
-        // The encoding cannot panic once its length is known.
-        try_encoded_len::<T, F, E>(elements)?;
-        Ok(Self::from_elements(elements))
+        try_encode_varule_to_box::<[E], VarCorvelSlice<T, F>>(elements).map(Self::new_owned)
     }
 
     /// The vector as a [`VarCorvelSlice`] (the same as dereferencing it).
@@ -723,17 +692,7 @@ impl<'a, T: VarULE + ?Sized, F: VarCorvelFormat> Tavlin<'a, VarCorvelSlice<T, F>
 unsafe impl<T: VarULE + ?Sized, F: VarCorvelFormat> EncodeAsVarULE<VarCorvelSlice<T, F>>
     for VarCorvel<'_, T, F>
 {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
-        cb(&[self.as_bytes()])
-    }
-
-    fn encode_var_ule_len(&self) -> usize {
-        self.as_bytes().len()
-    }
-
-    fn encode_var_ule_write(&self, dst: &mut [u8]) {
-        dst.copy_from_slice(self.as_bytes());
-    }
+    encode_as_own_bytes!();
 }
 
 #[cfg(test)]

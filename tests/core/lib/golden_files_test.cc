@@ -36,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 using syntax::Delimiter;
 using syntax::Token;
+using syntax::TokenIndex;
 using syntax::TokenKind;
 using syntax::TokenRange;
 using syntax::TokenStream;
@@ -93,16 +94,16 @@ std::variant<TokenStream, std::string> lex_file(const std::string& text, const f
 // --- expanding a file --------------------------------------------------------------------
 
 // Index just past the token tree starting at `i`.
-std::uint32_t tree_end(const TokenStream& t, std::uint32_t i) {
+TokenIndex tree_end(const TokenStream& t, TokenIndex i) {
   return t[i].is_open() ? t[i].partner + 1 : i + 1;
 }
 
 // The last identifier of the path an attribute `#[path ...]` starting at `hash` begins with;
 // `*args` is set to the index just past the path.
-std::string_view attribute_name(const TokenStream& t, std::uint32_t hash, std::uint32_t* args) {
-  const std::uint32_t close = t[hash + 1].partner;
+std::string_view attribute_name(const TokenStream& t, TokenIndex hash, TokenIndex* args) {
+  const TokenIndex close = t[hash + 1].partner;
   std::string_view last;
-  std::uint32_t i = hash + 2;
+  TokenIndex i = hash + 2;
   while (i < close && (t[i].is_ident() || t[i].is_punct(':'))) {
     if (t[i].is_ident()) last = t[i].text;
     ++i;
@@ -140,14 +141,14 @@ void run_macro(lib::Macro macro, TokenStream argument, TokenStream item, Expande
 
 // Appends the item `t[item]`, whose outer attributes start at the indexes `attrs`, as the
 // compiler would see it once the corvel macros on it have run.
-void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::uint32_t>& attrs,
+void expand_item(const TokenStream& t, TokenRange item, const std::vector<TokenIndex>& attrs,
                  Expanded& out) {
   // An attribute macro takes the item without its own attribute and replaces it.
-  for (std::uint32_t hash : attrs) {
-    std::uint32_t args = 0;
+  for (TokenIndex hash : attrs) {
+    TokenIndex args;
     const std::optional<lib::Macro> macro = macro_named(attribute_name(t, hash, &args), false);
     if (!macro) continue;
-    const std::uint32_t attr_end = t[hash + 1].partner + 1;
+    const TokenIndex attr_end = t[hash + 1].partner + 1;
     TokenStream argument;
     if (t[args].is_open(Delimiter::Paren)) {
       argument.append(t, TokenRange{args + 1, t[args].partner});
@@ -166,17 +167,17 @@ void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::u
   };
   std::vector<Derive> derives;
   TokenStream kept;
-  std::uint32_t copied = item.begin;
-  for (std::uint32_t hash : attrs) {
-    std::uint32_t args = 0;
+  TokenIndex copied = item.begin;
+  for (TokenIndex hash : attrs) {
+    TokenIndex args;
     if (attribute_name(t, hash, &args) != "derive" || !t[args].is_open(Delimiter::Paren)) continue;
     // The entries of the list, each from its first token to the `,` or the end.
     std::vector<TokenRange> others;
     std::vector<lib::Macro> ours;
-    std::uint32_t entry = args + 1;
-    const std::uint32_t list_end = t[args].partner;
+    TokenIndex entry = args + 1;
+    const TokenIndex list_end = t[args].partner;
     while (entry < list_end) {
-      std::uint32_t end = entry;
+      TokenIndex end = entry;
       std::string_view last;
       while (end < list_end && !t[end].is_punct(',')) {
         if (t[end].is_ident()) last = t[end].text;
@@ -190,7 +191,7 @@ void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::u
       entry = end + 1;
     }
     if (ours.empty()) continue;
-    const std::uint32_t attr_end = t[hash + 1].partner + 1;
+    const TokenIndex attr_end = t[hash + 1].partner + 1;
     for (lib::Macro macro : ours) {
       TokenStream input;
       input.append(t, TokenRange{item.begin, hash});
@@ -222,23 +223,23 @@ void expand_item(const TokenStream& t, TokenRange item, const std::vector<std::u
 // group then reads as an item of its own, which changes nothing here).
 Expanded expand_file(const TokenStream& t) {
   Expanded out;
-  const auto n = static_cast<std::uint32_t>(t.size());
-  std::uint32_t i = 0;
+  const TokenIndex n = t.end();
+  TokenIndex i{0};
   while (i < n) {
-    const std::uint32_t begin = i;
-    std::vector<std::uint32_t> attrs;
+    const TokenIndex begin = i;
+    std::vector<TokenIndex> attrs;
     while (i + 1 < n && t[i].is_punct('#') && t[i + 1].is_open(Delimiter::Bracket)) {
       attrs.push_back(i);
       i = t[i + 1].partner + 1;
     }
     if (attrs.empty() && i + 2 < n && t[i].is_punct('#') && t[i + 1].is_punct('!')) {
       // An inner attribute of the file.
-      const std::uint32_t end = tree_end(t, i + 2);
+      const TokenIndex end = tree_end(t, i + 2);
       out.tokens.append(t, TokenRange{i, end});
       i = end;
       continue;
     }
-    std::uint32_t end = i;
+    TokenIndex end = i;
     while (end < n) {
       if (t[end].is_punct(';')) {
         ++end;
@@ -279,14 +280,14 @@ bool invisible(const Token& t) {
 // One entry per visible token: its text, a punct marked `(joint)` where that matters.
 std::vector<std::string> canonical(const TokenStream& tokens) {
   std::vector<std::string> out;
-  const auto n = static_cast<std::uint32_t>(tokens.size());
-  for (std::uint32_t i = 0; i < n; ++i) {
+  const TokenIndex n = tokens.end();
+  for (TokenIndex i{0}; i < n; ++i) {
     const Token& t = tokens[i];
     if (invisible(t)) continue;
     std::string text = syntax::print_tokens(tokens, TokenRange{i, i + 1});
     if (t.kind == TokenKind::Punct && t.joint) {
       const Token* next = nullptr;
-      for (std::uint32_t k = i + 1; k < n && next == nullptr; ++k) {
+      for (TokenIndex k = i + 1; k < n && next == nullptr; ++k) {
         if (!invisible(tokens[k])) next = &tokens[k];
       }
       if (jointness_matters(t, next)) text += " (joint)";

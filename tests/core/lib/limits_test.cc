@@ -163,11 +163,14 @@ TEST(Limits, TypesJustInsideTheLimitStillExpand) {
   const std::string ty = repeat("(", kDepth) + "u8" + repeat(")", kDepth);
   const std::string packed = "#[repr(C, packed)] struct S { a: " + ty + ", b: [u8] }";
   const std::string borrowing = "struct S<'a> { a: " + ty + ", b: &'a str }";
+  const std::string sized = "struct S { a: " + ty + ", b: u8 }";
   on_small_stack(kSmallStack, [&] {
     for (const lib::MacroInfo& m : lib::kMacros) {
       const Macro macro = m.macro;
-      Outcome outcome =
-          expand(macro, testing::lex_or_die(macro == Macro::MakeVarUle ? borrowing : packed));
+      const std::string& source = macro == Macro::MakeVarUle ? borrowing
+                                  : macro == Macro::MakeUle  ? sized
+                                                             : packed;
+      Outcome outcome = expand(macro, testing::lex_or_die(source));
       EXPECT_TRUE(outcome.errors.empty()) << name_of(macro) << ": " << outcome.text;
     }
   });

@@ -1,12 +1,16 @@
 // messages_test.cc — every message the macros report is documented and has a test that shows it.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "lib/entry_points.h"
 
 namespace corvel {
 namespace {
@@ -20,39 +24,46 @@ struct MessageRow {
   std::string_view text;
 };
 
-#define CORVEL_MESSAGE(name, checked_by, text) {kTable, #name, CheckedBy::checked_by, text},
+// One table's rows; each table file undefines CORVEL_MESSAGE, so each include defines it anew.
+#define CORVEL_MESSAGE_ROW(name, checked_by, text) {kTable, #name, CheckedBy::checked_by, text},
 const std::vector<MessageRow>& all_messages() {
   static const std::vector<MessageRow> rows = [] {
     std::vector<MessageRow> out;
     auto add = [&out](std::initializer_list<MessageRow> rows) {
       out.insert(out.end(), rows.begin(), rows.end());
     };
+    // Each table is named by its folder; EveryMessageTableIsRead holds this list to the folders.
     {
       constexpr const char* kTable = "ule";
+#define CORVEL_MESSAGE CORVEL_MESSAGE_ROW
       add({
 #include "ule/messages.def"
       });
     }
     {
       constexpr const char* kTable = "varule";
+#define CORVEL_MESSAGE CORVEL_MESSAGE_ROW
       add({
 #include "varule/messages.def"
       });
     }
     {
       constexpr const char* kTable = "make_ule";
+#define CORVEL_MESSAGE CORVEL_MESSAGE_ROW
       add({
 #include "make_ule/messages.def"
       });
     }
     {
       constexpr const char* kTable = "make_varule";
+#define CORVEL_MESSAGE CORVEL_MESSAGE_ROW
       add({
 #include "make_varule/messages.def"
       });
     }
     {
       constexpr const char* kTable = "utils";
+#define CORVEL_MESSAGE CORVEL_MESSAGE_ROW
       add({
 #include "utils/messages.def"
       });
@@ -61,7 +72,7 @@ const std::vector<MessageRow>& all_messages() {
   }();
   return rows;
 }
-#undef CORVEL_MESSAGE
+#undef CORVEL_MESSAGE_ROW
 
 const std::filesystem::path& repo() {
   static const std::filesystem::path root =
@@ -99,6 +110,26 @@ std::string all_of(const std::filesystem::path& dir, std::string_view extension)
     if (entry.path().extension() == extension) out += read(entry.path());
   }
   return out;
+}
+
+TEST(MessagesTest, EveryMessageTableIsRead) {
+  // A table this test does not include would go unchecked: every messages.def of the core,
+  // each macro's generator folder (its name in lower case) among them, is one it reads.
+  std::set<std::string> read;
+  for (const MessageRow& row : all_messages()) read.insert(row.table);
+  std::set<std::string> tables;
+  for (const auto& entry : std::filesystem::directory_iterator(repo() / "corvel-derive/core")) {
+    if (std::filesystem::exists(entry.path() / "messages.def")) {
+      tables.insert(entry.path().filename().string());
+    }
+  }
+  for (const lib::MacroInfo& m : lib::kMacros) {
+    std::string folder(m.name);
+    for (char& c : folder) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(tables.count(folder))
+        << m.name << ": no corvel-derive/core/" << folder << "/messages.def";
+  }
+  EXPECT_EQ(read, tables) << "add a block for each table to all_messages()";
 }
 
 TEST(MessagesTest, EveryMessageIsDocumented) {

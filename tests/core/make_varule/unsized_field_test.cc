@@ -55,6 +55,11 @@ std::string to_debug_string(const OwnULETy& own) {
 
 std::string to_debug_string(const UnsizedFieldKind& kind) {
   using Tag = UnsizedFieldKind::Tag;
+  if (kind.option) {
+    UnsizedFieldKind inner = kind;
+    inner.option.reset();
+    return "Option(" + to_debug_string(inner) + ")";
+  }
   switch (kind.tag) {
     case Tag::Cow: return "Cow(" + to_debug_string(kind.own) + ")";
     case Tag::VarCorvelCow: return "VarCorvelCow(" + to_debug_string(kind.own) + ")";
@@ -133,6 +138,18 @@ TEST(UnsizedFieldKindTest, ClassifiesEveryForm) {
       {"Box<'a, str>", {}, "error: " + kIdentity},
       {"u32", {}, "error: " + kIdentity},
       {"Option<u8>", {}, "error: " + kIdentity},
+      // An option of a recognised form, one level deep; of anything else it is sized, and
+      // refused as any other name is.
+      {"Option<Cow<'a, str>>", {}, "Option(Cow(Str))"},
+      {"Option<String>", {}, "Option(Growable(Str))"},
+      {"Option<Corvel<'a, u16>>", {}, "Option(Corvel(u16))"},
+      {"Option<&'a [u8]>", {}, "Option(Ref(Slice(u8)))"},
+      {"Option<Cow<'a, str>>", "N", "Custom(" + token_text("Option<Cow<'a, str>>") + ", N)"},
+      {"Option<Option<String>>", {}, "error: " + kIdentity},
+      {"Option<Box<u32>>", {}, "error: " + kIdentity},
+      {"Option<[u8]>", {}, "error: " + kIdentity},
+      {"Option<'a, String>", {}, "error: " + kIdentity},
+      {"std::option::Option<String>", {}, "error: " + kSegments},
       {"r#String", {}, "error: " + kIdentity},
       // Argument counts and kinds.
       {"Cow<'a>", {}, "error: " + kCount},
@@ -193,6 +210,25 @@ TEST(UnsizedFieldKindTest, MapsEachKindToItsTypesAndEncoderArgument) {
       {"Vec<u16>", {}, "[u16]", "[u16]", "&*self.f", false},
       {"Box<[u8]>", {}, "[u8]", "[u8]", "&*self.f", false},
       {"&'a [u8]", {}, "[u8]", "[u8]", "&*self.f", true},
+      // An option is encoded by the runtime's encoder of options, from the field itself.
+      {"Option<Cow<'a, str>>",
+       {},
+       "::corvel::ule::OptionVarULE<str>",
+       "Option<Cow<'a, str>>",
+       "&self.f",
+       true},
+      {"Option<Corvel<'a, u32>>",
+       {},
+       "::corvel::ule::OptionVarULE< ::corvel::CorvelSlice<u32> >",
+       "Option<Corvel<'a, u32>>",
+       "&self.f",
+       true},
+      {"Option<Vec<u8>>",
+       {},
+       "::corvel::ule::OptionVarULE<[u8]>",
+       "Option<Vec<u8>>",
+       "&self.f",
+       false},
   };
   const syntax::TokenStream value = testing::lex_or_die("self.f");
   for (const Case& c : cases) {

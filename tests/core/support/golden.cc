@@ -13,8 +13,8 @@ namespace {
 // Canonical text of each token, one entry per visible token.
 std::vector<std::string> token_texts(const syntax::TokenStream& tokens) {
   std::vector<std::string> out;
-  const auto n = static_cast<std::uint32_t>(tokens.size());
-  for (std::uint32_t i = 0; i < n; ++i) {
+  const syntax::TokenIndex n = tokens.end();
+  for (syntax::TokenIndex i{0}; i < n; ++i) {
     std::string text = syntax::print_tokens(tokens, syntax::TokenRange{i, i + 1});
     if (text.empty()) continue;
     if (tokens[i].kind == syntax::TokenKind::Punct && tokens[i].joint) text += " (joint)";

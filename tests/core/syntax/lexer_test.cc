@@ -103,10 +103,10 @@ TEST(Lexer, GroupsAreMatchedFlatRecords) {
   const TokenStream& t = lexed.tokens;
   // ( a [ b ] { } ) x
   ASSERT_EQ(t.size(), 9u);
-  EXPECT_EQ(t[0].partner, 7u);
-  EXPECT_EQ(t[7].partner, 0u);
-  EXPECT_EQ(t[2].partner, 4u);
-  EXPECT_EQ(t[5].partner, 6u);
+  EXPECT_EQ(t[0].partner, TokenIndex{7});
+  EXPECT_EQ(t[7].partner, TokenIndex{0});
+  EXPECT_EQ(t[2].partner, TokenIndex{4});
+  EXPECT_EQ(t[5].partner, TokenIndex{6});
   EXPECT_EQ(t[6].delim, Delimiter::Brace);
   EXPECT_TRUE(t.balanced());
 }
@@ -115,8 +115,8 @@ TEST(Lexer, TenThousandNestedGroupsLexWithoutRecursion) {
   std::string source = std::string(10000, '(') + "x" + std::string(10000, ')');
   LexedSource lexed = lex_ok(source);
   ASSERT_EQ(lexed.tokens.size(), 20001u);
-  EXPECT_EQ(lexed.tokens[0].partner, 20000u);
-  EXPECT_EQ(lexed.tokens[9999].partner, 10001u);
+  EXPECT_EQ(lexed.tokens[0].partner, TokenIndex{20000});
+  EXPECT_EQ(lexed.tokens[9999].partner, TokenIndex{10001});
 }
 
 TEST(Lexer, PositionsCountCharactersAndBytes) {

@@ -367,7 +367,7 @@ TEST(ParseItem, GenericsQueries) {
 // indexes + 1 there), or `<call site>`.
 std::string span_text(const TokenStream& tokens, Span span) {
   if (span.first == kCallSite) return "<call site>";
-  return print_tokens(tokens, TokenRange{span.first - 1, span.last});
+  return print_tokens(tokens, TokenRange{TokenIndex{span.first - 1}, TokenIndex{span.last}});
 }
 
 struct ErrorCase {
@@ -652,7 +652,7 @@ TEST(ItemPrint, LeavesOutRemovedRangesEvenInsideGroups) {
   TokenStream printed = item.print();
   EXPECT_TRUE(printed.balanced());
   // Groups in the copy are relinked.
-  for (std::uint32_t i = 0; i < printed.size(); ++i) {
+  for (TokenIndex i{0}; i < printed.end(); ++i) {
     if (printed[i].is_open()) {
       EXPECT_EQ(printed[printed[i].partner].partner, i);
     }
@@ -738,7 +738,7 @@ TEST(ParseIdentList, CommaSeparatedIdentifiersOnly) {
   }
   // Only the given range is read.
   TokenStream tokens = lex_or_die("repr(C, packed)");
-  auto inner = parse_ident_list(tokens, TokenRange{2, 5});
+  auto inner = parse_ident_list(tokens, TokenRange{TokenIndex{2}, TokenIndex{5}});
   ASSERT_TRUE(inner);
   EXPECT_EQ(inner->size(), 2u);
 }

@@ -15,8 +15,9 @@ namespace {
 std::string shape(const TokenStream& t) {
   std::string out = dump_tokens(t);
   for (const Token& token : t.tokens()) {
-    out += std::to_string(token.partner) + (token.joint ? "j" : "") + (token.verbatim ? "v" : "") +
-           (token.none_as_parens ? "p" : "") + (token.none_flatten ? "f" : "") + " ";
+    out += std::to_string(token.partner.value) + (token.joint ? "j" : "") +
+           (token.verbatim ? "v" : "") + (token.none_as_parens ? "p" : "") +
+           (token.none_flatten ? "f" : "") + " ";
   }
   return out + (t.balanced() ? "balanced" : "open");
 }
@@ -46,7 +47,7 @@ TEST(TokenStream, AppendingARangeEqualsPushingItsTokens) {
       t->push_ident("start");
       for (int k = 0; k < c.open_in_destination; ++k) t->open(Delimiter::Bracket, 3);
     }
-    appended.append(source, TokenRange{c.begin, c.end});
+    appended.append(source, TokenRange{TokenIndex{c.begin}, TokenIndex{c.end}});
     for (std::uint32_t i = c.begin; i < c.end; ++i) pushed.push(source[i]);
     appended.push_ident("after");
     pushed.push_ident("after");

@@ -368,18 +368,17 @@ fn corvel_of_points_reads_back() {
     assert!(Corvel::<Kind>::parse_bytes(&[5, 2]).is_err());
 }
 
-// The map types name the source's vector, its slice and its companion.
+// The map types name the source's vector, its slice and its companion. A compile-time check:
+// naming `map_kv_types::<T>` needs its bounds to hold, so this file builds only if they do.
 fn map_kv_types<'a, T>()
 where
     T: CorvelMapKV<'a, Container = Corvel<'a, T>, Slice = CorvelSlice<T>, OwnedType = T>,
     T: AsULE<ULE = <T as CorvelMapKV<'a>>::GetType>,
 {
 }
-
-#[test]
-fn map_kv_names_the_companion() {
-    map_kv_types::<Point>();
-    map_kv_types::<Record>();
-    map_kv_types::<Kind>();
-    map_kv_types::<Level>();
-}
+const _: [fn(); 4] = [
+    map_kv_types::<Point>,
+    map_kv_types::<Record>,
+    map_kv_types::<Kind>,
+    map_kv_types::<Level>,
+];

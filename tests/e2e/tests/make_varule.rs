@@ -330,21 +330,20 @@ fn to_owned_debug_and_hash() {
     assert_ne!(hash_of(&*ule), hash_of(&*older));
 }
 
-#[test]
-fn companion_is_a_map_value() {
-    fn kv_types<'a>()
-    where
-        PersonULE: CorvelMapKV<
-            'a,
-            Container = VarCorvel<'a, PersonULE>,
-            Slice = VarCorvelSlice<PersonULE>,
-            GetType = PersonULE,
-            OwnedType = Box<PersonULE>,
-        >,
-    {
-    }
-    kv_types();
+// The companion is a map value with these types. A compile-time check: naming `kv_types`
+// needs its bounds to hold, so this file builds only if they do.
+fn kv_types<'a>()
+where
+    PersonULE: CorvelMapKV<
+        'a,
+        Container = VarCorvel<'a, PersonULE>,
+        Slice = VarCorvelSlice<PersonULE>,
+        GetType = PersonULE,
+        OwnedType = Box<PersonULE>,
+    >,
+{
 }
+const _: fn() = kv_types;
 
 #[test]
 fn serde_sees_the_value_or_the_bytes() {

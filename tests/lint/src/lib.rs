@@ -245,6 +245,44 @@ pub struct Placed<'a> {
     pub path: Corvel<'a, Point>,
 }
 
+/// `make_ule` with optional fields of a primitive and of other `make_ule` types.
+#[corvel::make_ule(MaybeULE)]
+#[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+#[corvel::derive(Debug, Hash)]
+pub struct Maybe {
+    /// A count, perhaps.
+    pub count: Option<u32>,
+    /// A place, perhaps.
+    pub at: Option<Point>,
+    /// The one, perhaps.
+    pub only: Option<Only>,
+}
+
+/// `make_varule` with optional fields: a sized one, and optional strings and lists as
+/// unsized ones, borrowing and owning, with every optional impl.
+#[corvel::make_varule(ProfileULE)]
+#[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug, serde::Serialize, serde::Deserialize)]
+#[corvel::derive(Serialize, Deserialize, Debug, Hash)]
+pub struct Profile<'a> {
+    /// An age, perhaps.
+    pub age: Option<u8>,
+    /// A nickname, perhaps.
+    #[serde(borrow)]
+    pub nick: Option<Cow<'a, str>>,
+    /// Some scores, perhaps.
+    #[serde(borrow)]
+    pub scores: Option<Corvel<'a, u16>>,
+    /// A motto, perhaps.
+    #[serde(borrow)]
+    pub motto: Option<&'a str>,
+}
+
+/// `make_varule` whose only field is an owning option.
+#[corvel::make_varule(NoteULE)]
+#[derive(Clone, PartialEq, Eq)]
+#[corvel::skip_derive(Ord)]
+pub struct Note(pub Option<String>);
+
 /// `make_ule` on fields of other `make_ule` types, a struct and an enum.
 #[corvel::make_ule(SegmentULE)]
 #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord)]

@@ -49,6 +49,7 @@ cases! {
     make_varule_index8_tuple,
     make_varule_multi_field,
     make_varule_one_unsized_field,
+    make_varule_optional_fields,
 }
 
 #[cfg(test)]

@@ -15,7 +15,19 @@ pub struct Counted<'a> {
 #[corvel::make_varule(NicknameULE)]
 #[corvel::skip_derive(Ord)]
 pub struct Nickname<'a> {
-    pub nick: Option<Cow<'a, str>>,
+    pub nick: Tagged<'a>,
+    pub name: Cow<'a, str>,
+}
+
+#[derive(Clone, Copy)]
+pub struct Tagged<'a>(pub &'a u32);
+
+// An option of a string is an unsized field, but an option of a reference to a number is
+// none of the unsized forms.
+#[corvel::make_varule(MaybeCountULE)]
+#[corvel::skip_derive(Ord)]
+pub struct MaybeCount<'a> {
+    pub count: Option<&'a u32>,
     pub name: Cow<'a, str>,
 }
 
@@ -25,6 +37,12 @@ pub struct Nickname<'a> {
 pub struct Readings {
     pub id: u8,
     pub values: Vec<u16>,
+}
+
+#[corvel::make_varule(MaybeReadingsULE)]
+#[corvel::skip_derive(Ord)]
+pub struct MaybeReadings {
+    pub values: Option<Vec<u16>>,
 }
 
 #[corvel::make_varule(LettersULE)]
