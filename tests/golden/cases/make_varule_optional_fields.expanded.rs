@@ -166,15 +166,15 @@ unsafe impl ::corvel::ule::VarULE for ContactULE {
             let start = buffer.as_ptr();
             let probe = ::core::ptr::slice_from_raw_parts(start, 0) as *const Probe;
             let this = ::core::ptr::slice_from_raw_parts(start, 0) as *const ContactULE;
-            ::core::assert!(unsafe {
+            ::corvel::ule::__check(unsafe {
                 ::corvel::ule::__field_at::<ContactULE, _>(start, ::core::ptr::addr_of!((*probe).value), 1)
             }, "derive(VarULE) must be applied to a struct whose alignment is 1: its values are read in place from bytes at any address; was its repr changed by an attribute macro after the derive?");
-            ::core::assert!(unsafe {
+            ::corvel::ule::__check(unsafe {
                 ::corvel::ule::__field_at::<<u32 as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).id), ZERO)
             } && unsafe {
                 ::corvel::ule::__field_at::<<Option<u8> as ::corvel::ule::AsULE>::ULE, _>(start, ::core::ptr::addr_of!((*this).age), OFFSET_0)
             }, "derive(VarULE) read other fields than the struct has: a field does not start where the sizes of the fields before it add up to; was the struct changed by an attribute macro after the derive?");
-            ::core::assert!(unsafe {
+            ::corvel::ule::__check(unsafe {
                 ::corvel::ule::__field_at::<::corvel::ule::MultiFieldsULE::<3usize, ::corvel::vecs::Index16>, _>(start, ::core::ptr::addr_of!((*this).unsized_fields), __IMPL_VarULE_FOR_ContactULE_ULE_SIZE)
             } && OFFSET_1 == __IMPL_VarULE_FOR_ContactULE_ULE_SIZE, "derive(VarULE) read other fields than the struct has: the last field does not start where the sizes of the others add up to; was it changed by an attribute macro after the derive, a type macro, or a constant named like one the derive declares (ZERO, SIZE_n, OFFSET_n)?");
         };
