@@ -12,7 +12,7 @@ Variants (each a member of the workspace OUT_DIR/Cargo.toml, all on the same ite
                   fields), derive_ule (packed structs of ULE fields), packed (packed structs
                   of byte fields, which zerocopy takes too)
   expanded        the same crate with every macro replaced by what corvel-expand prints
-  specified       the expanded crate less what the macros add to their specified output:
+  bare            the expanded crate without what guards it beyond the field validators:
                   the build-time layout and type checks (`const _: () = ...`, `const { ... }`),
                   the fallible lengths (`try_encode_var_ule_len`, whose trait default then
                   applies) and the enum byte wrapper (`EnumByte<E>`, as a plain `u8`); it
@@ -208,9 +208,9 @@ def _cut(text, start_marker, before_group=""):
         i = k
 
 
-def specified(text):
-    """A token line of corvel-expand less what the macros add to their specified output (see
-    the module doc): the layout and type checks, the fallible lengths, the enum byte wrapper."""
+def bare(text):
+    """A token line of corvel-expand without the build-time checks, fallible lengths and enum
+    byte wrapper (see the module doc): the layout and type checks, the fallible lengths, the enum byte wrapper."""
     text = _cut(text, "const _ : ( ) = ")
     text = _cut(text, "const { ")
     text = _cut(text, "fn try_encode_var_ule_len ( & self ) -> :: core :: result :: Result < usize , "
@@ -286,7 +286,7 @@ def main():
     deps = {
         "corvel": [corvel],
         "expanded": [corvel],
-        "specified": [corvel],
+        "bare": [corvel],
         "noop": [corvel, f'corvel-bench-noop = {{ path = "{BENCH}/noop-macro" }}'],
         "plain": [corvel],
     }
@@ -328,7 +328,7 @@ def main():
             parts.append(item(i, "plain", args.only))
         parts.append(expansion + "\n")
     write(os.path.join(out, "expanded", "src", "lib.rs"), "".join(parts))
-    write(os.path.join(out, "specified", "src", "lib.rs"), specified("".join(parts)))
+    write(os.path.join(out, "bare", "src", "lib.rs"), bare("".join(parts)))
     # Until bench/run.sh expands it, serde_expanded is the serde source itself.
     serde_expanded = os.path.join(out, "serde_expanded", "src", "lib.rs")
     if "serde" in deps and not os.path.exists(serde_expanded):

@@ -91,8 +91,8 @@ fi
 
 ws() { echo "$dir/ws-$1-$2"; }  # label kind
 # One workspace per tree and kind of item: the corvel macros, the same crate with their
-# output pasted in (printed by that tree's corvel-expand), that output less what the macros
-# add to their specified output, the items alone, the no-op stand-ins, serde's derives (and
+# output pasted in (printed by that tree's corvel-expand), that output without its build-time
+# checks, fallible lengths and enum byte wrapper (bare), the items alone, the no-op stand-ins, serde's derives (and
 # their pasted output), zerocopy's derives. Every variant is compiled once before anything is
 # timed (dependencies are then prebuilt).
 workspaces() {  # kind...
@@ -188,7 +188,7 @@ for kind in "${kinds[@]}"; do
   cases=()
   for tree in "${trees[@]}"; do
     label=${tree%%:*}
-    for variant in corvel expanded specified plain; do
+    for variant in corvel expanded bare plain; do
       check_case "${variant}_${label}_$kind" "$label" "$kind" "$variant"
     done
   done

@@ -186,12 +186,12 @@ def whole_check_rows(results, labels, items):
             for key in ("wall", "cpu"):
                 ours = per(f"corvel_{label}_{kind}", plain, key)
                 pasted = per(f"expanded_{label}_{kind}", plain, key)
-                spec = per(f"specified_{label}_{kind}", plain, key)
+                bare = per(f"bare_{label}_{kind}", plain, key)
                 r[f"ours_{kind}_{key}"] = ours
                 r[f"pasted_{kind}_{key}"] = pasted
-                r[f"specified_{kind}_{key}"] = spec
+                r[f"bare_{kind}_{key}"] = bare
                 r[f"vs_pasted_{kind}_{key}"] = [a / b for a, b in zip(ours, pasted) if b > 0]
-                r[f"added_{kind}_{key}"] = [(a - b) / a for a, b in zip(pasted, spec) if a > 0]
+                r[f"added_{kind}_{key}"] = [(a - b) / a for a, b in zip(pasted, bare) if a > 0]
                 for other in ("serde", "zerocopy"):
                     case = f"{other}_{kind}"
                     if case in s:
@@ -313,7 +313,7 @@ def main():
             f"vs_pasted_{k}_cpu", check, "≤ 1.06×")
     for k, name in CHECK_KINDS[:4]:
         row(f"whole `cargo check` per item, CPU, share of our pasted expansion that the checks, "
-            f"fallible lengths and enum byte wrapper cost (against the specified output): {name}",
+            f"fallible lengths and enum byte wrapper cost (against the bare output): {name}",
             f"added_{k}_cpu", check, "≤ 5 %", unit="%")
     for k, name in CHECK_KINDS[:3]:
         row(f"whole `cargo check` per item, CPU, serde's two derives / ours, same items: {name}",
@@ -341,7 +341,7 @@ def main():
                   "|---|" + "---|" * len(labels)]
         for k, name in CHECK_KINDS:
             for what, title in (("ours", "ours"), ("pasted", "our expansion pasted"),
-                                ("specified", "the specified output alone, pasted"),
+                                ("bare", "the bare output (without those), pasted"),
                                 ("serde", "serde's two derives"),
                                 ("zerocopy", "zerocopy's three derives")):
                 key = f"{what}_{k}_cpu"
