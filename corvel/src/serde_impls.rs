@@ -89,6 +89,22 @@ where
     deserialize_raw::<D, Boxed<V>>(deserializer).map(|boxed| boxed.0)
 }
 
+/// A boxed `V` read as the value `E` that encodes it in human-readable formats, and as its
+/// validated bytes in the others.
+pub(crate) fn deserialize_boxed_or<'de, V, E, D>(deserializer: D) -> Result<Box<V>, D::Error>
+where
+    V: VarULE + ?Sized,
+    E: Deserialize<'de> + EncodeAsVarULE<V>,
+    D: Deserializer<'de>,
+{
+    if deserializer.is_human_readable() {
+        let value = E::deserialize(deserializer)?;
+        try_encode_varule_to_box(&value).map_err(de::Error::custom)
+    } else {
+        deserialize_boxed(deserializer)
+    }
+}
+
 fn deserialize_raw<'de, D: Deserializer<'de>, T: FromRawBytes<'de>>(
     deserializer: D,
 ) -> Result<T, D::Error> {
@@ -277,12 +293,7 @@ where
 
 impl<'de, T: AsULE + Deserialize<'de>> Deserialize<'de> for Box<CorvelSlice<T>> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            let values = Vec::<T>::deserialize(deserializer)?;
-            try_encode_varule_to_box(&values).map_err(de::Error::custom)
-        } else {
-            deserialize_boxed(deserializer)
-        }
+        deserialize_boxed_or::<_, Vec<T>, _>(deserializer)
     }
 }
 
@@ -293,12 +304,7 @@ where
     Box<T>: Deserialize<'de>,
 {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            let elements = Vec::<Box<T>>::deserialize(deserializer)?;
-            try_encode_varule_to_box(&elements).map_err(de::Error::custom)
-        } else {
-            deserialize_boxed(deserializer)
-        }
+        deserialize_boxed_or::<_, Vec<Box<T>>, _>(deserializer)
     }
 }
 
@@ -318,12 +324,7 @@ where
     Box<V>: Deserialize<'de> + EncodeAsVarULE<V>,
 {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            let value = Option::<Box<V>>::deserialize(deserializer)?;
-            try_encode_varule_to_box(&value).map_err(de::Error::custom)
-        } else {
-            deserialize_boxed(deserializer)
-        }
+        deserialize_boxed_or::<_, Option<Box<V>>, _>(deserializer)
     }
 }
 

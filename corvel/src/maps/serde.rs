@@ -164,17 +164,9 @@ impl<'de, K, V> Deserialize<'de> for Box<CorvelMapSlice<K, V>>
 where
     K: MapKey + ?Sized,
     V: MapValue + ?Sized,
-    K::OwnedType: Deserialize<'de>,
-    V::OwnedType: Deserialize<'de>,
-    K::Storage: MapEncode<K::OwnedType>,
-    V::Storage: MapEncode<V::OwnedType>,
+    CorvelMap<'de, K, V>: Deserialize<'de>,
 {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            let map = deserializer.deserialize_map(EntriesVisitor::<K, V>(PhantomData))?;
-            crate::ule::try_encode_varule_to_box(&map).map_err(de::Error::custom)
-        } else {
-            crate::serde_impls::deserialize_boxed(deserializer)
-        }
+        crate::serde_impls::deserialize_boxed_or::<_, CorvelMap<'de, K, V>, _>(deserializer)
     }
 }
