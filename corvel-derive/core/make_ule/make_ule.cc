@@ -1,7 +1,6 @@
 // make_ule.cc — the #[make_ule] front (checks, options, final order) and the struct form.
 #include "make_ule/make_ule.h"
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>

@@ -1,8 +1,6 @@
 // make_varule.cc — the #[make_varule] driver: checks, the companion struct, the output order.
 #include "make_varule/make_varule.h"
 
-#include <algorithm>
-#include <array>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -53,27 +51,26 @@ struct SplitFields {
   // Why each sized field is not unsized, in the order of `sized`.
   std::vector<std::string> sized_reasons;
   std::vector<UnsizedField> unsized;
-  // Why the last field is not unsized, when it is not.
-  std::string last_message;
 };
 
-// A sized field whose type is one of the unsized forms written with a path
+// A sized field whose type is one of the variable-size forms written with a path
 // (`corvel::Corvel<'a, u32>`): the classification only knows their names written alone.
 syntax::Result<void> unsized_form_with_path(const Item& item, syntax::TypeId ty) {
   const syntax::TypeNode& node = item.type(ty);
-  if (node.kind != syntax::TypeNode::Kind::Path || node.qualified || node.segments.size() < 2) {
+  if (node.kind != syntax::TypeNode::Kind::Path || node.qualified || node.segments.size() < 2 ||
+      !utils::has_variable_size(item, ty)) {
     return {};
   }
-  const std::string_view last = item.tok(node.segments.back().ident).text;
-  constexpr std::array<std::string_view, 7> kForms = {
-      "Cow", "VarCorvelCow", "Corvel", "VarCorvel", "String", "Vec", "Box"};
-  if (std::find(kForms.begin(), kForms.end(), last) == kForms.end()) return {};
+  const syntax::PathSegment& last = node.segments.back();
+  const std::string_view name = item.tok(last.ident).text;
+  std::string alone(name);
+  if (last.args_kind == syntax::PathSegment::ArgsKind::Angle) alone += "<..>";
   std::string path = node.leading_colon ? "::" : "";
   for (std::size_t i = 0; i < node.segments.size(); ++i) {
     if (i > 0) path += "::";
     path += item.tok(node.segments[i].ident).text;
   }
-  return Error{utils::fill(messages::kUnsizedWithPath, {last, last, path}),
+  return Error{utils::fill(messages::kUnsizedWithPath, {name, alone, path}),
                item.span_of(node.tokens)};
 }
 
@@ -150,7 +147,6 @@ SplitFields split_fields(const Item& item, const std::vector<std::optional<Token
     }
     // A type that is not a known unsized form is simply a sized field; only when no field
     // is unsized does the reason for the last one reach the user.
-    split.last_message = unsized.error().message;
     split.sized.push_back(FieldInfo::new_for_field(item, fields[i], i));
     split.sized_reasons.push_back(unsized.error().message);
   }
@@ -253,7 +249,8 @@ syntax::Result<Checked, Refusal> check(const Token& ule_name, Item& item) {
   if (split.unsized.empty()) {
     const FieldInfo last = FieldInfo::new_for_field(item, item.fields.fields.back(),
                                                     static_cast<std::uint32_t>(field_count - 1));
-    return alone(split.last_message, last.span());
+    // Every field is sized, so the last one's reason is the last of the reasons.
+    return alone(split.sized_reasons.back(), last.span());
   }
   const FieldInfo& first_unsized = split.unsized.front().field;
   if (first_unsized.index != field_count - split.unsized.size() && !first_unsized.field->name) {

@@ -11,6 +11,14 @@ pub struct Player<'a> {
     pub scores: corvel::Corvel<'a, u32>,
 }
 
+// A form without generic arguments is to be written without them.
+#[corvel::make_varule(AliasULE)]
+#[corvel::skip_derive(Ord)]
+pub struct Alias<'a> {
+    pub name: Cow<'a, str>,
+    pub nick: std::string::String,
+}
+
 #[corvel::make_varule(BoxedULE)]
 #[corvel::skip_derive(Ord)]
 pub struct Boxed {
