@@ -1,14 +1,12 @@
 // ule.cc — #[derive(ULE)]: checks the struct's shape, then writes its unsafe ULE impl.
 #include "ule/ule.h"
 
-#include <optional>
 #include <string_view>
 
 #include "syntax/error.h"
 #include "syntax/quote.h"
 #include "ule/messages.h"
 #include "utils/derive_shape.h"
-#include "utils/field_types.h"
 
 namespace corvel::ule {
 

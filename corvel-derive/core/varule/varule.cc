@@ -10,7 +10,6 @@
 #include "syntax/quote.h"
 #include "ule/ule.h"
 #include "utils/derive_shape.h"
-#include "utils/field_types.h"
 #include "utils/fields.h"
 #include "varule/messages.h"
 
