@@ -62,7 +62,7 @@ TokenStream make_serialize(const TokenStream& name, const Token& ule_name,
   static const Template kSerialize(R"(
     impl #serde_path::Serialize for #ule_name {
       fn serialize<S>(&self, serializer: S) -> ::core::result::Result<S::Ok, S::Error> where S: #serde_path::Serializer {
-        if serializer.is_human_readable() {
+        if #serde_path::Serializer::is_human_readable(&serializer) {
           let this = #from_companion::tavlin_borrow(self);
           < #name as #serde_path::Serialize>::serialize(&this, serializer)
         } else {
@@ -83,7 +83,7 @@ TokenStream make_deserialize(const TokenStream& name, const Token& ule_name,
   static const Template kDeserialize(R"(
     impl<'de> #serde_path::Deserialize<'de> for ::corvel::__corvel_internal_reexport::boxed::Box< #ule_name> {
       fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
-        if deserializer.is_human_readable() {
+        if #serde_path::Deserializer::is_human_readable(&deserializer) {
           let this = < #name as #serde_path::Deserialize>::deserialize(deserializer)?;
           ::corvel::ule::try_encode_varule_to_box(&this).map_err(#serde_path::de::Error::custom)
         } else {
@@ -93,7 +93,7 @@ TokenStream make_deserialize(const TokenStream& name, const Token& ule_name,
     }
     impl<'a, 'de: 'a> #serde_path::Deserialize<'de> for &'a #ule_name {
       fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error> where D: #serde_path::Deserializer<'de> {
-        if !deserializer.is_human_readable() {
+        if !#serde_path::Deserializer::is_human_readable(&deserializer) {
           let bytes = <&[u8] as #serde_path::Deserialize>::deserialize(deserializer)?;
           < #ule_name as ::corvel::ule::VarULE>::parse_bytes(bytes).map_err(#serde_path::de::Error::custom)
         } else {
@@ -102,8 +102,10 @@ TokenStream make_deserialize(const TokenStream& name, const Token& ule_name,
       }
     }
   )");
-  const Token readable_error = syntax::make_string_literal(
-      "&" + std::string(ule_name.text) + " can only deserialize in zero-copy ways");
+  std::string text = "&";
+  text += ule_name.text;
+  text += " can only deserialize in zero-copy ways";
+  const Token readable_error = syntax::make_string_literal(text);
   return kDeserialize.expand({{"name", name},
                               {"ule_name", ule_name},
                               {"serde_path", serde_path},

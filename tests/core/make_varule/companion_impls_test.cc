@@ -48,7 +48,7 @@ constexpr const char* kSerialize = R"(
   impl ::corvel::__corvel_internal_reexport::serde::Serialize for FooULE {
     fn serialize<S>(&self, serializer: S) -> ::core::result::Result<S::Ok, S::Error>
     where S: ::corvel::__corvel_internal_reexport::serde::Serializer {
-      if serializer.is_human_readable() {
+      if ::corvel::__corvel_internal_reexport::serde::Serializer::is_human_readable(&serializer) {
         let this = <Foo as ::corvel::__corvel_internal_reexport::Tavlin<FooULE>> ::tavlin_borrow(self);
         <Foo as ::corvel::__corvel_internal_reexport::serde::Serialize>::serialize(&this, serializer)
       } else {
@@ -63,7 +63,7 @@ constexpr const char* kDeserialize = R"(
       for ::corvel::__corvel_internal_reexport::boxed::Box<FooULE> {
     fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error>
     where D: ::corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
-      if deserializer.is_human_readable() {
+      if ::corvel::__corvel_internal_reexport::serde::Deserializer::is_human_readable(&deserializer) {
         let this = <Foo as ::corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
         ::corvel::ule::try_encode_varule_to_box(&this).map_err(::corvel::__corvel_internal_reexport::serde::de::Error::custom)
       } else {
@@ -74,7 +74,7 @@ constexpr const char* kDeserialize = R"(
   impl<'a, 'de: 'a> ::corvel::__corvel_internal_reexport::serde::Deserialize<'de> for &'a FooULE {
     fn deserialize<D>(deserializer: D) -> ::core::result::Result<Self, D::Error>
     where D: ::corvel::__corvel_internal_reexport::serde::Deserializer<'de> {
-      if !deserializer.is_human_readable() {
+      if ! ::corvel::__corvel_internal_reexport::serde::Deserializer::is_human_readable(&deserializer) {
         let bytes = <&[u8] as ::corvel::__corvel_internal_reexport::serde::Deserialize>::deserialize(deserializer)?;
         <FooULE as ::corvel::ule::VarULE>::parse_bytes(bytes)
             .map_err(::corvel::__corvel_internal_reexport::serde::de::Error::custom)

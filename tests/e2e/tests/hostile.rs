@@ -347,6 +347,52 @@ mod shadowed_traits {
     }
 }
 
+/// A trait in scope with a by-value method named like the serializer's format question, which
+/// method syntax picks before the serde trait's `&self` one (here the item would not build:
+/// the serializer moves into it): the generated code asks serde's trait by path.
+mod steered_format {
+    use std::borrow::Cow;
+
+    pub trait Steer {
+        fn is_human_readable(self) -> bool;
+    }
+    impl<T> Steer for T {
+        fn is_human_readable(self) -> bool {
+            false
+        }
+    }
+
+    #[corvel::make_varule(LabelULE)]
+    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[corvel::derive(Serialize, Deserialize, Debug)]
+    #[derive(serde::Serialize, serde::Deserialize)]
+    pub struct Label<'a> {
+        pub id: u16,
+        #[serde(borrow)]
+        pub name: Cow<'a, str>,
+    }
+}
+
+#[test]
+fn a_method_in_scope_does_not_choose_the_serde_format() {
+    use steered_format::{Label, LabelULE, Steer as _};
+    let label = Label {
+        id: 3,
+        name: Cow::Borrowed("three"),
+    };
+    let boxed = encode_varule_to_box::<_, LabelULE>(&label);
+    let json = serde_json::to_string(&*boxed).unwrap();
+    assert_eq!(json, r#"{"id":3,"name":"three"}"#);
+    let back: Box<LabelULE> = serde_json::from_str(&json).unwrap();
+    assert_eq!(back, boxed);
+    let borrowed: Result<&LabelULE, _> = serde_json::from_str(&json);
+    assert!(
+        borrowed.is_err(),
+        "a human-readable format is not read as raw bytes"
+    );
+    assert!(!0u8.is_human_readable());
+}
+
 #[test]
 fn shadowed_prelude_names_do_not_change_the_generated_code() {
     assert!(result_alias::Bytes::validate_bytes(&[7, 1]).is_ok());
