@@ -354,6 +354,7 @@ mod steered_format {
     use std::borrow::Cow;
 
     pub trait Steer {
+        #[allow(clippy::wrong_self_convention)]
         fn is_human_readable(self) -> bool;
     }
     impl<T> Steer for T {
