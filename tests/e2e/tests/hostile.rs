@@ -347,25 +347,33 @@ mod shadowed_traits {
     }
 }
 
-/// A trait in scope with a by-value method named like the serializer's format question, which
-/// method syntax picks before the serde trait's `&self` one (here the item would not build:
-/// the serializer moves into it): the generated code asks serde's trait by path.
+/// A trait in scope with by-value methods named like those the serde and hash impls call. Method
+/// syntax picks one before a `&self` method of the receiver's bound (here the item would not
+/// build: the serializer moves into it), so the format question is asked by path; the by-value
+/// `serialize_bytes` and the `&mut`-receiver `write` are the bounds' own and win.
 mod steered_format {
     use std::borrow::Cow;
 
     pub trait Steer {
         #[allow(clippy::wrong_self_convention)]
         fn is_human_readable(self) -> bool;
+        // Never called, which is what the test shows.
+        #[allow(dead_code)]
+        fn serialize_bytes(self, bytes: &[u8]);
+        #[allow(dead_code)]
+        fn write(self, bytes: &[u8]);
     }
     impl<T> Steer for T {
         fn is_human_readable(self) -> bool {
             false
         }
+        fn serialize_bytes(self, _: &[u8]) {}
+        fn write(self, _: &[u8]) {}
     }
 
     #[corvel::make_varule(LabelULE)]
     #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
-    #[corvel::derive(Serialize, Deserialize, Debug)]
+    #[corvel::derive(Serialize, Deserialize, Debug, Hash)]
     #[derive(serde::Serialize, serde::Deserialize)]
     pub struct Label<'a> {
         pub id: u16,
@@ -375,7 +383,9 @@ mod steered_format {
 }
 
 #[test]
-fn a_method_in_scope_does_not_choose_the_serde_format() {
+fn methods_in_scope_do_not_steer_the_serde_and_hash_impls() {
+    use std::collections::hash_map::DefaultHasher;
+    use std::hash::{Hash, Hasher};
     use steered_format::{Label, LabelULE, Steer as _};
     let label = Label {
         id: 3,
@@ -392,6 +402,19 @@ fn a_method_in_scope_does_not_choose_the_serde_format() {
         "a human-readable format is not read as raw bytes"
     );
     assert!(!0u8.is_human_readable());
+
+    // The byte formats and the hash still write the companion's bytes.
+    let bytes = bincode::serialize(&*boxed).unwrap();
+    assert_eq!(bytes[8..], *boxed.as_bytes());
+    let hash = |write: &dyn Fn(&mut DefaultHasher)| {
+        let mut hasher = DefaultHasher::new();
+        write(&mut hasher);
+        hasher.finish()
+    };
+    assert_eq!(
+        hash(&|h| boxed.hash(h)),
+        hash(&|h| Hasher::write(h, boxed.as_bytes()))
+    );
 }
 
 #[test]
