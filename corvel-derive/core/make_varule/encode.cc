@@ -138,7 +138,7 @@ void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fi
   // tail's length alone, and `Ok(tail?)` is what clippy's needless_question_mark rejects.
   static const Template kImpls(R"(
     unsafe impl #lt_bound ::corvel::ule::EncodeAsVarULE<#ule_name> for #name #lt_bound {
-        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+        fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
             ::core::unreachable!("other two methods implemented")
         }
         fn encode_var_ule_len(&self) -> usize {
@@ -157,7 +157,7 @@ void append_encode_impl(TokenStream& out, const std::vector<FieldInfo>& sized_fi
         }
     }
     unsafe impl #lt_bound ::corvel::ule::EncodeAsVarULE<#ule_name> for &'_ #name #lt_bound {
-        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+        fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
             ::core::unreachable!("other two methods implemented")
         }
         fn encode_var_ule_len(&self) -> usize {

@@ -16,7 +16,7 @@ namespace {
 std::string value_impl(const std::string& header, const std::string& len, const std::string& write,
                        const std::string& try_len) {
   return header + R"( {
-      fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+      fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
           ::core::unreachable!("other two methods implemented")
       }
       fn encode_var_ule_len(&self) -> usize { )" +
@@ -138,7 +138,7 @@ TEST(EncodeTest, ReferenceImplForwardsToTheValue) {
   const Expansion e = expand("struct Foo { v: Vec<u8> }");
   EXPECT_TOKENS(e.find("unsafe impl ::corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo"), R"(
     unsafe impl ::corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo {
-        fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+        fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
             ::core::unreachable!("other two methods implemented")
         }
         fn encode_var_ule_len(&self) -> usize { <Foo as ::corvel::ule::EncodeAsVarULE<FooULE>>::encode_var_ule_len(*self) }

@@ -347,6 +347,83 @@ mod shadowed_traits {
     }
 }
 
+/// A module without the prelude: the generated code must name everything it uses by path, as
+/// the code written here has to. Items of each macro, with the options that add impls.
+#[no_implicit_prelude]
+mod without_prelude {
+    use ::core::clone::Clone;
+    use ::core::cmp::{Eq, Ord, PartialEq, PartialOrd};
+    use ::core::fmt::Debug;
+    use ::core::marker::Copy;
+    use ::core::option::Option;
+    use ::corvel::Corvel;
+    use ::serde::{Deserialize, Serialize};
+    use ::std::borrow::Cow;
+
+    #[::corvel::make_ule(PointULE)]
+    #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug, Serialize, Deserialize)]
+    #[::corvel::derive(Debug, Hash)]
+    pub struct Point(pub u32, pub Option<char>);
+
+    #[::corvel::make_ule(ShadeULE)]
+    #[derive(Copy, Clone, PartialEq, Eq, PartialOrd, Ord, Debug, Serialize, Deserialize)]
+    #[::corvel::derive(Debug, Hash)]
+    #[repr(u8)]
+    pub enum Shade {
+        Light = 1,
+        Dark = 4,
+    }
+
+    #[::corvel::make_varule(EntryULE)]
+    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug, Serialize, Deserialize)]
+    #[::corvel::derive(Serialize, Deserialize, Debug, Hash)]
+    pub struct Entry<'a> {
+        pub at: Point,
+        pub shade: Shade,
+        #[serde(borrow)]
+        pub name: Cow<'a, str>,
+        pub note: Option<Cow<'a, str>>,
+        #[serde(borrow)]
+        pub scores: Corvel<'a, u16>,
+    }
+
+    #[derive(::corvel::ule::ULE, Copy, Clone, PartialEq, Eq)]
+    #[repr(C, packed)]
+    pub struct Pair {
+        pub a: u8,
+        pub b: bool,
+    }
+
+    #[derive(::corvel::ule::VarULE)]
+    #[repr(C, packed)]
+    pub struct Tail {
+        pub pair: Pair,
+        pub rest: str,
+    }
+}
+
+#[test]
+fn items_in_a_module_without_the_prelude_build_and_behave() {
+    use without_prelude::{Entry, EntryULE, Pair, Point, Shade, Tail};
+    let entry = Entry {
+        at: Point(7, Some('x')),
+        shade: Shade::Dark,
+        name: Cow::Borrowed("seven"),
+        note: None,
+        scores: corvel::Corvel::from(&[3u16, 1][..]),
+    };
+    let boxed = encode_varule_to_box::<_, EntryULE>(&entry);
+    assert_eq!(Entry::from(&*boxed), entry);
+    let json = serde_json::to_string(&*boxed).unwrap();
+    let back: Box<EntryULE> = serde_json::from_str(&json).unwrap();
+    assert_eq!(back, boxed);
+    assert_eq!(Shade::new_from_u8(4), Some(Shade::Dark));
+    assert_eq!(Shade::new_from_u8(2), None);
+    assert!(Pair::parse_bytes(&[1, 2]).is_err());
+    let tail = Tail::parse_bytes(b"\x05\x01ok").unwrap();
+    assert_eq!((tail.pair.a, &tail.rest), (5, "ok"));
+}
+
 /// A trait in scope with by-value methods named like those the serde and hash impls call. Method
 /// syntax picks one before a `&self` method of the receiver's bound (here the item would not
 /// build: the serializer moves into it), so the format question is asked by path; the by-value

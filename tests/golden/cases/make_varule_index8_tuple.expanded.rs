@@ -28,7 +28,7 @@ impl TinyULE {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<TinyULE> for Tiny<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {
@@ -61,7 +61,7 @@ unsafe impl<'a>::corvel::ule::EncodeAsVarULE<TinyULE> for Tiny<'a> {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<TinyULE> for &'_ Tiny<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {

@@ -64,7 +64,7 @@ impl RecordULE {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<RecordULE> for Record<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {
@@ -108,7 +108,7 @@ unsafe impl<'a>::corvel::ule::EncodeAsVarULE<RecordULE> for Record<'a> {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<RecordULE> for &'_ Record<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {

@@ -19,7 +19,7 @@ struct FooULE {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {
@@ -47,7 +47,7 @@ unsafe impl<'a>::corvel::ule::EncodeAsVarULE<FooULE> for Foo<'a> {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<FooULE> for &'_ Foo<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {

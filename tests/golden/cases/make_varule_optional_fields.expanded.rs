@@ -46,7 +46,7 @@ impl ContactULE {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<ContactULE> for Contact<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {
@@ -88,7 +88,7 @@ unsafe impl<'a>::corvel::ule::EncodeAsVarULE<ContactULE> for Contact<'a> {
 }
 
 unsafe impl<'a>::corvel::ule::EncodeAsVarULE<ContactULE> for &'_ Contact<'a> {
-    fn encode_var_ule_as_slices<R>(&self, cb: impl FnOnce(&[&[u8]]) -> R) -> R {
+    fn encode_var_ule_as_slices<R>(&self, cb: impl ::core::ops::FnOnce(&[&[u8]]) -> R) -> R {
         ::core::unreachable!("other two methods implemented")
     }
     fn encode_var_ule_len(&self) -> usize {
