@@ -387,6 +387,17 @@ mod without_prelude {
         pub scores: Corvel<'a, u16>,
     }
 
+    /// One unsized field, a nested companion and a wider index.
+    #[::corvel::make_varule(ShelfULE)]
+    #[derive(Clone, PartialEq, Eq, PartialOrd, Ord, Debug)]
+    #[::corvel::derive(Debug, Hash)]
+    #[::corvel::format(::corvel::vecs::Index32)]
+    pub struct Shelf<'a> {
+        pub id: u8,
+        #[::corvel::varule(EntryULE)]
+        pub first: Entry<'a>,
+    }
+
     #[derive(::corvel::ule::ULE, Copy, Clone, PartialEq, Eq)]
     #[repr(C, packed)]
     pub struct Pair {
@@ -404,7 +415,7 @@ mod without_prelude {
 
 #[test]
 fn items_in_a_module_without_the_prelude_build_and_behave() {
-    use without_prelude::{Entry, EntryULE, Pair, Point, Shade, Tail};
+    use without_prelude::{Entry, EntryULE, Pair, Point, Shade, Shelf, ShelfULE, Tail};
     let entry = Entry {
         at: Point(7, Some('x')),
         shade: Shade::Dark,
@@ -417,6 +428,12 @@ fn items_in_a_module_without_the_prelude_build_and_behave() {
     let json = serde_json::to_string(&*boxed).unwrap();
     let back: Box<EntryULE> = serde_json::from_str(&json).unwrap();
     assert_eq!(back, boxed);
+    let shelf = Shelf {
+        id: 2,
+        first: entry,
+    };
+    let boxed = encode_varule_to_box::<_, ShelfULE>(&shelf);
+    assert_eq!(Shelf::from(&*boxed), shelf);
     assert_eq!(Shade::new_from_u8(4), Some(Shade::Dark));
     assert_eq!(Shade::new_from_u8(2), None);
     assert!(Pair::parse_bytes(&[1, 2]).is_err());
