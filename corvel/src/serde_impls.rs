@@ -111,6 +111,44 @@ fn deserialize_raw<'de, D: Deserializer<'de>, T: FromRawBytes<'de>>(
     deserializer.deserialize_bytes(RawBytesVisitor::<T>(PhantomData))
 }
 
+/// A `VarULE` type whose references deserialize only from formats that lend their input,
+/// through [`deserialize_borrowed`].
+trait ZeroCopyOnly: VarULE {
+    /// What the visitor expects, for error messages.
+    const EXPECTING: &'static str;
+    /// The error of a human-readable format.
+    const READABLE_ERROR: &'static str;
+}
+
+/// A reference read from bytes the format lends.
+struct Borrowed<'a, V: ?Sized>(&'a V);
+
+impl<'de: 'a, 'a, V: ZeroCopyOnly + ?Sized> FromRawBytes<'de> for Borrowed<'a, V> {
+    const EXPECTING: &'static str = V::EXPECTING;
+
+    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
+        V::parse_bytes(bytes).map(Borrowed)
+    }
+
+    fn from_copied(_: &[u8]) -> Result<Self, UleError> {
+        Err(UleError::parse::<&V>())
+    }
+}
+
+/// Validates and borrows the bytes a binary format lends; a human-readable format, or one
+/// that hands its bytes over, fails.
+fn deserialize_borrowed<'de: 'a, 'a, V, D>(deserializer: D) -> Result<&'a V, D::Error>
+where
+    V: ZeroCopyOnly + ?Sized,
+    D: Deserializer<'de>,
+{
+    if deserializer.is_human_readable() {
+        Err(de::Error::custom(V::READABLE_ERROR))
+    } else {
+        deserialize_raw::<D, Borrowed<'a, V>>(deserializer).map(|borrowed| borrowed.0)
+    }
+}
+
 impl<T: AsULE + Serialize> Serialize for CorvelSlice<T> {
     fn serialize<S: Serializer>(&self, serializer: S) -> Result<S::Ok, S::Error> {
         if serializer.is_human_readable() {
@@ -150,28 +188,14 @@ impl<'de: 'a, 'a, T: AsULE + Deserialize<'de>> Deserialize<'de> for Corvel<'a, T
     }
 }
 
-impl<'de: 'a, 'a, T: AsULE> FromRawBytes<'de> for &'a CorvelSlice<T> {
+impl<T: AsULE> ZeroCopyOnly for CorvelSlice<T> {
     const EXPECTING: &'static str = "the borrowed bytes of a CorvelSlice";
-
-    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
-        CorvelSlice::parse_bytes(bytes)
-    }
-
-    fn from_copied(_: &[u8]) -> Result<Self, UleError> {
-        Err(UleError::parse::<Self>())
-    }
+    const READABLE_ERROR: &'static str = "&CorvelSlice can only deserialize in zero-copy ways";
 }
 
-/// Deserializes only from formats that lend their input; a human-readable one fails.
 impl<'de: 'a, 'a, T: AsULE> Deserialize<'de> for &'a CorvelSlice<T> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            Err(de::Error::custom(
-                "&CorvelSlice can only deserialize in zero-copy ways",
-            ))
-        } else {
-            deserialize_raw(deserializer)
-        }
+        deserialize_borrowed(deserializer)
     }
 }
 
@@ -222,32 +246,16 @@ where
     }
 }
 
-impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> FromRawBytes<'de>
-    for &'a VarCorvelSlice<T, F>
-{
+impl<T: VarULE + ?Sized, F: VarCorvelFormat> ZeroCopyOnly for VarCorvelSlice<T, F> {
     const EXPECTING: &'static str = "the borrowed bytes of a VarCorvelSlice";
-
-    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
-        VarCorvelSlice::parse_bytes(bytes)
-    }
-
-    fn from_copied(_: &[u8]) -> Result<Self, UleError> {
-        Err(UleError::parse::<Self>())
-    }
+    const READABLE_ERROR: &'static str = "&VarCorvelSlice can only deserialize in zero-copy ways";
 }
 
-/// Deserializes only from formats that lend their input; a human-readable one fails.
 impl<'de: 'a, 'a, T: VarULE + ?Sized, F: VarCorvelFormat> Deserialize<'de>
     for &'a VarCorvelSlice<T, F>
 {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            Err(de::Error::custom(
-                "&VarCorvelSlice can only deserialize in zero-copy ways",
-            ))
-        } else {
-            deserialize_raw(deserializer)
-        }
+        deserialize_borrowed(deserializer)
     }
 }
 
@@ -328,27 +336,13 @@ where
     }
 }
 
-impl<'de: 'a, 'a, V: VarULE + ?Sized> FromRawBytes<'de> for &'a OptionVarULE<V> {
+impl<V: VarULE + ?Sized> ZeroCopyOnly for OptionVarULE<V> {
     const EXPECTING: &'static str = "the borrowed bytes of an OptionVarULE";
-
-    fn from_borrowed(bytes: &'de [u8]) -> Result<Self, UleError> {
-        OptionVarULE::parse_bytes(bytes)
-    }
-
-    fn from_copied(_: &[u8]) -> Result<Self, UleError> {
-        Err(UleError::parse::<Self>())
-    }
+    const READABLE_ERROR: &'static str = "&OptionVarULE can only deserialize in zero-copy ways";
 }
 
-/// Deserializes only from formats that lend their input; a human-readable one fails.
 impl<'de: 'a, 'a, V: VarULE + ?Sized> Deserialize<'de> for &'a OptionVarULE<V> {
     fn deserialize<D: Deserializer<'de>>(deserializer: D) -> Result<Self, D::Error> {
-        if deserializer.is_human_readable() {
-            Err(de::Error::custom(
-                "&OptionVarULE can only deserialize in zero-copy ways",
-            ))
-        } else {
-            deserialize_raw(deserializer)
-        }
+        deserialize_borrowed(deserializer)
     }
 }
