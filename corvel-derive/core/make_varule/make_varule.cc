@@ -103,10 +103,10 @@ syntax::Result<void> variable_size_elements(const Item& item, const UnsizedField
 }
 
 // The first reason of ours that the output could never compile, if there is one, refused
-// where it lies: a
-// companion named like the item, `Self` in a field type, a sized field that is pointer-sized,
-// that looks unsized but is not one of the forms (or names one through a path), or that
-// borrows, a list of variable-size elements or of wide primitives stored in place.
+// where it lies: a companion named like the item, `Self` in a field type, a sized field that
+// is pointer-sized, that looks unsized but is not one of the forms (or names one through a
+// path), or that borrows, a list of variable-size elements or of wide primitives stored in
+// place.
 syntax::Result<void> storable_fields(const Item& item, const Token& ule_name,
                                      const SplitFields& split) {
   constexpr std::string_view kMacro = "#[make_varule]";

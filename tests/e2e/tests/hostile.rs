@@ -441,20 +441,20 @@ fn items_in_a_module_without_the_prelude_build_and_behave() {
     assert_eq!((tail.pair.a, &tail.rest), (5, "ok"));
 }
 
-/// A trait in scope with by-value methods named like those the serde and hash impls call. Method
-/// syntax picks one before a `&self` method of the receiver's bound (here the item would not
-/// build: the serializer moves into it), so the format question is asked by path; the by-value
-/// `serialize_bytes` and the `&mut`-receiver `write` are the bounds' own and win.
+/// A trait in scope with by-value methods named like those the serde and hash impls call.
+/// Method syntax picks such a method before a `&self` method of the receiver's bound (here the
+/// item would not build: the serializer moves into it), so the format question is asked by
+/// path. `serialize_bytes` (by value) and `write` (on `&mut H`) need no path: the bounds'
+/// `Serializer::serialize_bytes` and `Hasher::write` take the receiver as it is and win.
 mod steered_format {
     use std::borrow::Cow;
 
+    // None of them is called, which is what the test shows.
+    #[allow(dead_code)]
     pub trait Steer {
         #[allow(clippy::wrong_self_convention)]
         fn is_human_readable(self) -> bool;
-        // Never called, which is what the test shows.
-        #[allow(dead_code)]
         fn serialize_bytes(self, bytes: &[u8]);
-        #[allow(dead_code)]
         fn write(self, bytes: &[u8]);
     }
     impl<T> Steer for T {
@@ -480,7 +480,7 @@ mod steered_format {
 fn methods_in_scope_do_not_steer_the_serde_and_hash_impls() {
     use std::collections::hash_map::DefaultHasher;
     use std::hash::{Hash, Hasher};
-    use steered_format::{Label, LabelULE, Steer as _};
+    use steered_format::{Label, LabelULE};
     let label = Label {
         id: 3,
         name: Cow::Borrowed("three"),
@@ -495,7 +495,6 @@ fn methods_in_scope_do_not_steer_the_serde_and_hash_impls() {
         borrowed.is_err(),
         "a human-readable format is not read as raw bytes"
     );
-    assert!(!0u8.is_human_readable());
 
     // The byte formats and the hash still write the companion's bytes.
     let bytes = bincode::serialize(&*boxed).unwrap();
